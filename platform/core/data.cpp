@@ -1,0 +1,103 @@
+#include "platform/core/data.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace rt {
+
+using json = nlohmann::json;
+
+struct DataNode::Impl {
+  json value;
+};
+
+namespace {
+const json& J(const void* p) { return *static_cast<const json*>(p); }
+}  // namespace
+
+DataNode::DataNode() = default;
+DataNode::~DataNode() = default;
+DataNode::DataNode(const DataNode&) = default;
+DataNode& DataNode::operator=(const DataNode&) = default;
+DataNode::DataNode(std::shared_ptr<const Impl> doc, const void* node, std::string path)
+    : doc_(std::move(doc)), node_(node), path_(std::move(path)) {}
+
+bool DataNode::IsNull() const { return !node_ || J(node_).is_null(); }
+bool DataNode::IsObject() const { return node_ && J(node_).is_object(); }
+bool DataNode::IsArray() const { return node_ && J(node_).is_array(); }
+bool DataNode::IsNumber() const { return node_ && J(node_).is_number(); }
+bool DataNode::IsString() const { return node_ && J(node_).is_string(); }
+bool DataNode::IsBool() const { return node_ && J(node_).is_boolean(); }
+bool DataNode::Has(const std::string& key) const { return IsObject() && J(node_).contains(key); }
+
+DataNode DataNode::operator[](const std::string& key) const {
+  std::string p = path_.empty() ? key : path_ + "." + key;
+  if (!IsObject()) return DataNode(doc_, nullptr, p);
+  auto it = J(node_).find(key);
+  return DataNode(doc_, it == J(node_).end() ? nullptr : &*it, p);
+}
+
+DataNode DataNode::At(size_t index) const {
+  std::string p = path_ + "[" + std::to_string(index) + "]";
+  if (!IsArray() || index >= J(node_).size()) return DataNode(doc_, nullptr, p);
+  return DataNode(doc_, &J(node_)[index], p);
+}
+
+size_t DataNode::Size() const { return (IsArray() || IsObject()) ? J(node_).size() : 0; }
+
+std::vector<std::string> DataNode::Keys() const {
+  std::vector<std::string> out;
+  if (IsObject())
+    for (auto it = J(node_).begin(); it != J(node_).end(); ++it) out.push_back(it.key());
+  return out;
+}
+
+int DataNode::AsInt(int fallback) const {
+  if (!IsNumber()) return fallback;
+  const json& j = J(node_);
+  if (j.is_number_integer()) return j.get<int>();
+  return static_cast<int>(j.get<double>());
+}
+
+double DataNode::AsDouble(double fallback) const { return IsNumber() ? J(node_).get<double>() : fallback; }
+bool DataNode::AsBool(bool fallback) const { return IsBool() ? J(node_).get<bool>() : fallback; }
+std::string DataNode::AsString(const std::string& fallback) const {
+  return IsString() ? J(node_).get<std::string>() : fallback;
+}
+std::string DataNode::Dump() const { return node_ ? J(node_).dump() : "null"; }
+
+DataDocument DataDocument::Parse(const std::string& text) {
+  DataDocument d;
+  auto impl = std::make_shared<DataNode::Impl>();
+  try {
+    impl->value = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    d.error_ = e.what();
+    return d;
+  }
+  const void* root = &impl->value;
+  d.root_ = DataNode(std::move(impl), root, "");
+  return d;
+}
+
+DataDocument DataDocument::Load(const std::string& file) {
+  std::string text;
+  if (!ReadTextFile(file, text)) {
+    DataDocument d;
+    d.error_ = "cannot read file";
+    return d;
+  }
+  return Parse(text);
+}
+
+bool ReadTextFile(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !in.bad();
+}
+
+}  // namespace rt

@@ -1,0 +1,73 @@
+// Read-only tree of JSON data (levels, screens, settings) without exposing the
+// JSON library. A missing key or a value of another type reads as the default
+// given; `path()` names where a node sits, for error messages.
+//
+//   rt::DataDocument doc = rt::DataDocument::Load(file);
+//   if (!doc.ok()) rt::Log::Write(file + ": " + doc.error());
+//   int n = doc.root()["plates"].Size();
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class DataNode {
+ public:
+  DataNode();
+  ~DataNode();
+  DataNode(const DataNode&);
+  DataNode& operator=(const DataNode&);
+
+  bool IsNull() const;  // also true for a missing node
+  bool IsObject() const;
+  bool IsArray() const;
+  bool IsNumber() const;
+  bool IsString() const;
+  bool IsBool() const;
+  bool Has(const std::string& key) const;
+
+  DataNode operator[](const std::string& key) const;
+  DataNode At(size_t index) const;
+  size_t Size() const;  // array or object size, else 0
+  std::vector<std::string> Keys() const;
+
+  int AsInt(int fallback = 0) const;
+  double AsDouble(double fallback = 0) const;
+  float AsFloat(float fallback = 0) const { return static_cast<float>(AsDouble(fallback)); }
+  bool AsBool(bool fallback = false) const;
+  std::string AsString(const std::string& fallback = "") const;
+  // The node written back as JSON text.
+  std::string Dump() const;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  friend class DataDocument;
+  friend class Settings;
+  struct Impl;
+  DataNode(std::shared_ptr<const Impl> doc, const void* node, std::string path);
+  std::shared_ptr<const Impl> doc_;
+  const void* node_ = nullptr;  // points into doc_
+  std::string path_;
+};
+
+class DataDocument {
+ public:
+  static DataDocument Parse(const std::string& text);
+  static DataDocument Load(const std::string& file);
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  DataNode root() const { return root_; }
+
+ private:
+  DataNode root_;
+  std::string error_;
+};
+
+// Whole file as text; false when it can't be read.
+bool ReadTextFile(const std::string& file, std::string& out);
+
+}  // namespace rt

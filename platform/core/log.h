@@ -1,0 +1,40 @@
+// The debug log: plain lines, no levels. Thread-safe. Lines go to the console
+// (unless switched off), to the log file in the data folder once one is
+// opened, and to every active LogCapture.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Log {
+ public:
+  static void Write(std::string_view line);
+  static void SetConsole(bool on);
+  // Appends to this file from now on; an empty path closes it. Returns false if it can't be opened.
+  static bool OpenFile(const std::string& path);
+  static void CloseFile();
+};
+
+// Collects the lines written while it exists (tests).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<std::string> lines() const;
+  bool Contains(std::string_view text) const;  // some line contains the text
+  size_t Count(std::string_view text) const;   // lines that contain the text
+  void Clear();
+
+ private:
+  friend class Log;
+  void Add(std::string_view line);
+  std::vector<std::string> lines_;
+};
+
+}  // namespace rt
