@@ -20,9 +20,7 @@ struct P {
 P ToP(Vec2 v) { return {v.x, v.y}; }
 
 // > 0 when c lies to the left of a->b.
-double Orient(const P& a, const P& b, const P& c) {
-  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
+double Orient(const P& a, const P& b, const P& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
 double DistSq(const P& a, const P& b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
@@ -121,25 +119,42 @@ bool SegmentsMeet(const P& a, const P& b, const P& c, const P& d) {
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
     return true;
   }
-  return (d1 == 0 && OnSegment(a, b, c)) || (d2 == 0 && OnSegment(a, b, d)) ||
-         (d3 == 0 && OnSegment(c, d, a)) || (d4 == 0 && OnSegment(c, d, b));
+  return (d1 == 0 && OnSegment(a, b, c)) || (d2 == 0 && OnSegment(a, b, d)) || (d3 == 0 && OnSegment(c, d, a)) ||
+         (d4 == 0 && OnSegment(c, d, b));
 }
 
-bool SelfIntersects(const std::vector<P>& pts) {
+double PointSegmentDistSq(const P& p, const P& a, const P& b) {
+  const double len2 = DistSq(a, b);
+  double t = len2 > 0 ? ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return DistSq(p, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+}
+
+// Non-adjacent edges that cross, touch or come within tol of each other: the
+// outline pinches itself, and nothing sensible can be built from it.
+bool SelfIntersects(const std::vector<P>& pts, double tol) {
   const size_t n = pts.size();
+  const double tol2 = tol * tol;
   for (size_t i = 0; i < n; ++i) {
     const P& a = pts[i];
     const P& b = pts[(i + 1) % n];
     for (size_t j = i + 2; j < n; ++j) {
       if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
-      if (SegmentsMeet(a, b, pts[j], pts[(j + 1) % n])) return true;
+      const P& c = pts[j];
+      const P& d = pts[(j + 1) % n];
+      if (SegmentsMeet(a, b, c, d) || PointSegmentDistSq(a, c, d) <= tol2 || PointSegmentDistSq(b, c, d) <= tol2 ||
+          PointSegmentDistSq(c, a, b) <= tol2 || PointSegmentDistSq(d, a, b) <= tol2) {
+        return true;
+      }
     }
   }
   return false;
 }
 
-bool InTriangleClosed(const P& q, const P& a, const P& b, const P& c) {
-  return Orient(a, b, q) >= 0 && Orient(b, c, q) >= 0 && Orient(c, a, q) >= 0;
+// q inside triangle abc (CCW), on its boundary, or within about `slack` of it.
+bool InTriangle(const P& q, const P& a, const P& b, const P& c, double slack) {
+  return Orient(a, b, q) >= -slack * std::sqrt(DistSq(a, b)) && Orient(b, c, q) >= -slack * std::sqrt(DistSq(b, c)) &&
+         Orient(c, a, q) >= -slack * std::sqrt(DistSq(c, a));
 }
 
 using Tri = std::array<int, 3>;
@@ -179,25 +194,30 @@ bool Triangulate(const std::vector<P>& pts, double tol, std::vector<Tri>& tris) 
       const double quality = 2 * std::sqrt(3.0) * twiceArea / (DistSq(a, b) + DistSq(b, c) + DistSq(c, a));
       candidates.emplace_back(quality, k);
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const auto& l, const auto& r) { return l.first > r.first; });
+    std::sort(candidates.begin(), candidates.end(), [](const auto& l, const auto& r) { return l.first > r.first; });
 
+    // An ear's triangle holds no other vertex. Vertices within tol of it count
+    // as inside too: a diagonal that grazes a vertex would pinch what is left.
+    // Only if that finds nothing is the exact test tried.
     bool clipped = false;
-    for (const auto& cand : candidates) {
-      const size_t k = cand.second;
-      const P& a = at(k + m - 1);
-      const P& b = at(k);
-      const P& c = at(k + 1);
-      bool ear = true;
-      for (size_t j = 0; j < m && ear; ++j) {
-        if (j == k || j == (k + m - 1) % m || j == (k + 1) % m) continue;
-        if (InTriangleClosed(at(j), a, b, c)) ear = false;
+    for (const double slack : {tol, 0.0}) {
+      for (const auto& cand : candidates) {
+        const size_t k = cand.second;
+        const P& a = at(k + m - 1);
+        const P& b = at(k);
+        const P& c = at(k + 1);
+        bool ear = true;
+        for (size_t j = 0; j < m && ear; ++j) {
+          if (j == k || j == (k + m - 1) % m || j == (k + 1) % m) continue;
+          if (InTriangle(at(j), a, b, c, slack)) ear = false;
+        }
+        if (!ear) continue;
+        tris.push_back({ring[(k + m - 1) % m], ring[k], ring[(k + 1) % m]});
+        ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
+        clipped = true;
+        break;
       }
-      if (!ear) continue;
-      tris.push_back({ring[(k + m - 1) % m], ring[k], ring[(k + 1) % m]});
-      ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(k));
-      clipped = true;
-      break;
+      if (clipped) break;
     }
     if (!clipped) return false;
   }
@@ -220,8 +240,8 @@ std::vector<int> MergeAcross(const std::vector<int>& p, const std::vector<int>& 
   while (!(q[ib] == b && q[(ib + 1) % nq] == a)) ++ib;
   std::vector<int> merged;
   merged.reserve(np + nq - 2);
-  for (size_t k = 1; k <= np; ++k) merged.push_back(p[(ia + k) % np]);       // b .. a
-  for (size_t k = 2; k < nq; ++k) merged.push_back(q[(ib + k) % nq]);        // after a .. before b
+  for (size_t k = 1; k <= np; ++k) merged.push_back(p[(ia + k) % np]);  // b .. a
+  for (size_t k = 2; k < nq; ++k) merged.push_back(q[(ib + k) % nq]);   // after a .. before b
   return merged;
 }
 
@@ -248,8 +268,8 @@ void FanSplit(const std::vector<int>& poly, int maxVertices, std::vector<std::ve
 
 // Hertel-Mehlhorn: drop inner diagonals, longest first, while the two pieces
 // on either side still form a convex polygon within the vertex budget.
-std::vector<std::vector<int>> MergeTriangles(const std::vector<P>& pts, const std::vector<Tri>& tris,
-                                             int maxVertices, double tol) {
+std::vector<std::vector<int>> MergeTriangles(const std::vector<P>& pts, const std::vector<Tri>& tris, int maxVertices,
+                                             double tol) {
   const int64_t n = static_cast<int64_t>(pts.size());
   auto key = [n](int a, int b) { return static_cast<int64_t>(a) * n + b; };
 
@@ -386,7 +406,7 @@ PolygonSplitResult SplitIntoConvex(const std::vector<Vec2>& outline, int maxVert
   const double extent = std::max(maxX - minX, maxY - minY);
   // Relative to the outline's size, and never below what float can resolve
   // at these coordinates.
-  const double tol = std::max(1e-5 * extent, 1e-6 * maxAbs);
+  const double tol = std::max(2e-6 * extent, 5e-7 * maxAbs);
 
   DropDuplicates(pts, tol);
   if (pts.size() < 3 || extent == 0) {
@@ -398,7 +418,7 @@ PolygonSplitResult SplitIntoConvex(const std::vector<Vec2>& outline, int maxVert
     result.error = "outline has zero area";
     return result;
   }
-  if (SelfIntersects(pts)) {
+  if (SelfIntersects(pts, tol)) {
     result.error = "outline intersects itself";
     return result;
   }

@@ -19,11 +19,13 @@ struct PolygonSplitResult {
 };
 
 // Splits a simple polygon (either winding, no self-intersection) into convex
-// pieces whose union is exactly the outline. Duplicate points, a repeated first
-// point at the end and collinear points are tolerated and cleaned away. An
-// outline that is already convex and small enough comes back as one piece.
-// Bad input (fewer than 3 distinct points, zero area, self-intersection,
-// non-finite coordinates, maxVertices < 3) sets `error` and returns no pieces.
+// pieces whose union is exactly the outline. Every piece vertex is one of the
+// outline's own vertices. Duplicate points, a repeated first point at the end
+// and collinear points are tolerated and cleaned away; "collinear" and
+// "duplicate" mean within about 2e-6 of the outline's size. An outline that is
+// already convex and small enough comes back as one piece. Bad input (fewer
+// than 3 distinct points, zero area, edges that cross or touch, non-finite
+// coordinates, maxVertices < 3) sets `error` and returns no pieces.
 PolygonSplitResult SplitIntoConvex(const std::vector<Vec2>& outline, int maxVertices = 8);
 
 // Shoelace area: positive for counter-clockwise, negative for clockwise.

@@ -73,8 +73,8 @@ void ExpectTiles(const Poly& outline, const rt::PolygonSplitResult& r, int maxVe
                     [&](const Poly& piece) { return BoundaryDistance(piece, p) < margin; })) {
       continue;
     }
-    const auto hits = std::count_if(r.pieces.begin(), r.pieces.end(),
-                                    [&](const Poly& piece) { return rt::Contains(piece, p); });
+    const auto hits =
+        std::count_if(r.pieces.begin(), r.pieces.end(), [&](const Poly& piece) { return rt::Contains(piece, p); });
     const bool in = rt::Contains(outline, p);
     inside += in;
     EXPECT_EQ(hits, in ? 1 : 0) << "at (" << p.x << ", " << p.y << ")";
@@ -134,22 +134,16 @@ TEST_P(SplitTable, PiecesTileTheOutline) {
 INSTANTIATE_TEST_SUITE_P(
     Outlines, SplitTable,
     testing::Values(
-        SplitCase{"Triangle", {{0, 0}, {3, 0}, {1, 2}}, 1},
-        SplitCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-        SplitCase{"L", kL, 2},
-        SplitCase{"U", {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 3},
-        SplitCase{"Star", Star(5, 2.0f, 0.8f), 5},
-        SplitCase{"Comb", Comb(5), 6},
-        SplitCase{"ZigZag", ZigZag(6), 7},
+        SplitCase{"Triangle", {{0, 0}, {3, 0}, {1, 2}}, 1}, SplitCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+        SplitCase{"L", kL, 2}, SplitCase{"U", {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 3},
+        SplitCase{"Star", Star(5, 2.0f, 0.8f), 5}, SplitCase{"Comb", Comb(5), 6}, SplitCase{"ZigZag", ZigZag(6), 7},
         SplitCase{"Circle20", rt::CircleOutline({1, 2}, 3, 20), 3},
-        SplitCase{"Capsule", rt::CapsuleOutline({-2, 1}, {3, 2}, 0.5f, 8), 3},
-        SplitCase{"ClockwiseL", Reversed(kL), 2},
+        SplitCase{"Capsule", rt::CapsuleOutline({-2, 1}, {3, 2}, 0.5f, 8), 3}, SplitCase{"ClockwiseL", Reversed(kL), 2},
         SplitCase{"ClockwiseComb", Reversed(Comb(5)), 6},
         SplitCase{"Duplicates", {{0, 0}, {0, 0}, {2, 0}, {2, 1}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}}, 2},
         SplitCase{"Collinear", {{0, 0}, {1, 0}, {2, 0}, {2, 0.5f}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 1}}, 2},
         SplitCase{"CollinearSquare", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}}, 1},
-        SplitCase{"FarFromOrigin", {{1000, 500}, {1002, 500}, {1002, 501}, {1001, 501}, {1001, 502}, {1000, 502}},
-                  2}),
+        SplitCase{"FarFromOrigin", {{1000, 500}, {1002, 500}, {1002, 501}, {1001, 501}, {1001, 502}, {1000, 502}}, 2}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 TEST(SplitIntoConvex, ConvexInputComesBackAsOneCleanPiece) {
@@ -195,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"Collinear", {{0, 0}, {1, 1}, {3, 3}}, 8},
                     BadCase{"BackAndForth", {{0, 0}, {2, 0}, {1, 0}, {3, 0}}, 8},
                     BadCase{"Bowtie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, 8},
-                    BadCase{"Pentagram", {{0, 1}, {0.59f, -0.81f}, {-0.95f, 0.31f}, {0.95f, 0.31f}, {-0.59f, -0.81f}}, 8},
+                    BadCase{
+                        "Pentagram", {{0, 1}, {0.59f, -0.81f}, {-0.95f, 0.31f}, {0.95f, 0.31f}, {-0.59f, -0.81f}}, 8},
                     BadCase{"TouchesItself", {{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}, 8},
                     BadCase{"CrossingEdges", {{0, 0}, {4, 0}, {4, 2}, {1, -1}, {0, 2}}, 8},
                     BadCase{"NaN", {{0, 0}, {1, 0}, {kNaN, 1}}, 8},
@@ -232,6 +227,26 @@ TEST(SplitIntoConvex, RandomStarShapedPolygons) {
     ExpectTiles(outline, rt::SplitIntoConvex(outline, maxVertices), maxVertices, outline.size(),
                 static_cast<unsigned>(iter));
     if (HasFatalFailure() || HasNonfatalFailure()) break;  // one broken polygon is enough to read
+  }
+}
+
+// Skylines: unit columns of random height on a flat base. Full of straight
+// runs, so merged pieces keep meeting vertices that lie on their edges.
+TEST(SplitIntoConvex, RandomSkylines) {
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> height(1, 4), columns(2, 14), budget(3, 8);
+  for (int iter = 0; iter < 200; ++iter) {
+    const int n = columns(rng);
+    Poly outline{{0, 0}, {static_cast<float>(n), 0}};
+    for (int c = n - 1; c >= 0; --c) {
+      const float h = static_cast<float>(height(rng));
+      outline.insert(outline.end(), {{c + 1.0f, h}, {static_cast<float>(c), h}});
+    }
+    const int maxVertices = budget(rng);
+    SCOPED_TRACE("iteration " + std::to_string(iter) + ", max " + std::to_string(maxVertices));
+    ExpectTiles(outline, rt::SplitIntoConvex(outline, maxVertices), maxVertices, outline.size(),
+                static_cast<unsigned>(iter));
+    if (HasFatalFailure() || HasNonfatalFailure()) break;
   }
 }
 
