@@ -1,0 +1,141 @@
+// The physics world: a System that runs the 2D rigid-body simulation for the
+// runtime's objects (Box2D underneath; no Box2D type is visible here).
+//
+// Each frame (OnPhysics) game time is added to an accumulator and the world
+// takes as many fixed steps ("physics.fixedStep", the clock's fixedDeltaTime)
+// as fit, at most "physics.maxStepsPerFrame"; the rest of a slow frame is
+// dropped rather than caught up. Time scale 0 freezes it. Around every step:
+//   1. changes made since the last step reach the simulation: bodies,
+//      colliders and joints added, changed or gone; objects moved by code;
+//      layers changed; velocities set;
+//   2. one simulation step;
+//   3. dynamic bodies' placements are written back to their objects;
+//   4. contacts found in the step are delivered, sorted by the creation order
+//      of the colliders involved (never in the simulation's own order); what
+//      the handlers change (destroy, deactivate, add joints) is applied after
+//      the step, and the exits it causes are delivered straight away.
+// OnLate applies removals made during the frame's updates and delivers their
+// exits, while the objects involved still exist.
+//
+// Units: one world unit (the transforms' unit) is "physics.unitsPerMeter"
+// simulation metres, 1 by default. The simulation is tuned for moving objects
+// of 0.1 to 10 metres; the game's plates (1 to 3 units) and holes (0.3 units)
+// sit in that range at 1:1. Gravity is in world units per second squared.
+//
+// Contact rules of the simulation worth knowing: contacts need at least one
+// dynamic body (kinematic and static bodies never touch each other, triggers
+// included); the two bodies of a hinge don't touch unless the joint enables
+// collision; layers follow the matrix of PhysicsLayers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/system.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/physics/physics_link.h"
+
+namespace rt {
+
+class Runtime;
+class Settings;
+class RigidBody;
+class Collider;
+class HingeJoint;
+
+// A line of the debug view, in world units.
+struct PhysicsDebugLine {
+  Vec2 a, b;
+  Color color;
+};
+
+struct PhysicsOptions {
+  Vec2 gravity{0, -9.81f};
+  int velocityIterations = 8;
+  int positionIterations = 3;
+  bool sleep = true;
+  float unitsPerMeter = 1;
+  int maxStepsPerFrame = 8;
+  float hingePullSeconds = 0.25f;
+
+  // "physics.gravity" [x, y], "physics.velocityIterations",
+  // "physics.positionIterations", "physics.sleep", "physics.unitsPerMeter",
+  // "physics.maxStepsPerFrame", "physics.hingePullSeconds".
+  static PhysicsOptions FromSettings(const Settings& settings);
+};
+
+class PhysicsWorld : public System {
+ public:
+  explicit PhysicsWorld(const Settings& settings);
+  PhysicsWorld(PhysicsOptions options, PhysicsLayers layers);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void OnPhysics(Runtime& runtime) override;
+  void OnLate(Runtime& runtime) override;
+  void OnScreenUnloaded(Runtime& runtime) override;
+
+  const PhysicsOptions& options() const;
+  Vec2 gravity() const;
+  void SetGravity(Vec2 gravity);
+  const PhysicsLayers& layers() const;
+  bool LayersCollide(int a, int b) const;
+  void SetLayersCollide(int a, int b, bool collide);
+
+  // Steps taken since the world was made.
+  uint64_t stepCount() const;
+  // True while the simulation steps (contacts are only collected then).
+  bool stepping() const;
+
+  // --- debug view: the drawing layer shows DebugLines() while it is on
+  bool debugView() const;
+  void SetDebugView(bool on);
+  void ToggleDebugView() { SetDebugView(!debugView()); }
+  // Outlines of solid colliders (green awake, grey asleep, blue static and
+  // kinematic), triggers (yellow) and joints (red: anchor to anchor, with a
+  // cross on each anchor).
+  std::vector<PhysicsDebugLine> DebugLines() const;
+
+  // Takes the world's share of a frame by hand (tests and benchmarks): one
+  // fixed step with everything around it.
+  void StepOnce();
+
+ private:
+  friend class RigidBody;
+  friend class Collider;
+  friend class HingeJoint;
+  friend PhysicsWorld& AddPhysics(Runtime& runtime);
+  struct Impl;
+
+  void Add(RigidBody& body);
+  void Remove(RigidBody& body);
+  void Changed(RigidBody& body);
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Changed(Collider& collider);
+  void Add(HingeJoint& joint);
+  void Remove(HingeJoint& joint);
+  void Changed(HingeJoint& joint);
+
+  // Reads of the simulation for the components.
+  Vec2 Velocity(const RigidBody& body) const;
+  float AngularVelocity(const RigidBody& body) const;
+  bool Awake(const RigidBody& body) const;
+  float Mass(const RigidBody& body) const;
+  RigidBody* AttachedBody(const Collider& collider) const;
+  bool Pulling(const HingeJoint& joint) const;
+  bool Simulated(const RigidBody& body) const;
+  bool Simulated(const Collider& collider) const;
+  bool Simulated(const HingeJoint& joint) const;
+
+  std::unique_ptr<Impl> impl_;
+};
+
+// Adds a physics world made from the runtime's settings (or returns the one
+// already there). Physics components that are already live join it.
+PhysicsWorld& AddPhysics(Runtime& runtime);
+
+}  // namespace rt
