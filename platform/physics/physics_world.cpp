@@ -40,6 +40,7 @@ struct BodyEntry {
   Vec2 scale{1, 1};        // the object's world scale the fixtures were made for
   bool dead = false;
   bool settingsDirty = true;
+  uint8_t state = 0;  // ChainState found at the start of the current sync
   bool appliedFreezeX = false, appliedFreezeY = false;
 };
 
@@ -57,6 +58,7 @@ struct ColliderEntry {
   int layer = 0;
   bool trigger = false;
   bool dead = false;
+  uint8_t state = 0;    // ChainState found at the start of the current sync
   bool dirty = true;    // fixtures to be made again
   bool resolve = true;  // owner to be found again
 };
@@ -84,7 +86,7 @@ using physics_detail::JointEntry;
 
 namespace {
 
-enum class ChainState { Same, Moved, Reparented };
+enum class ChainState { Same, Moved, Reparented, Gone };
 
 ChainLink LinkOf(const Object* o) {
   const Vec3 p = o->localPosition();
@@ -98,11 +100,13 @@ void Capture(std::vector<ChainLink>& chain, const Object* from, const Object* st
 }
 
 // Walks up from the first object; every later link is the verified parent of
-// the one before, so nothing that has left the chain is read.
+// the one before, so nothing that has left the chain is read. Gone: an object
+// of the chain is to be destroyed at the end of the frame.
 ChainState Check(const std::vector<ChainLink>& chain) {
   ChainState state = ChainState::Same;
   for (const ChainLink& l : chain) {
     const Object* o = l.object;
+    if (o->destroyPending()) return ChainState::Gone;
     if (o->parent() != l.parent) return ChainState::Reparented;
     const Vec3 p = o->localPosition();
     const Vec3 s = o->localScale();
@@ -546,6 +550,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   // Brings the simulation up to date with the objects. Only ever called
   // outside the simulation step.
   void Sync(bool beforeStep, float dt) {
+    NoticeDepartures();
     if (anyDead) {
       for (auto& j : joints)
         if (j->dead) DropJoint(*j);
@@ -575,19 +580,19 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         CreateBody(b);
         continue;
       }
-      const ChainState state = Check(b.chain);
+      const auto state = static_cast<ChainState>(b.state);
       if (state != ChainState::Same) FollowObject(b, state);
+      b.state = 0;
     }
     for (auto& e : bodies)
       if (!e->dead && e->component && e->settingsDirty) ApplySettings(*e);
     for (auto& e : colliders) {
       ColliderEntry& c = *e;
       if (c.dead) continue;
-      if (!c.resolve && !c.dirty && c.owner && c.object != c.owner->object) {
-        const ChainState state = Check(c.chain);
-        if (state == ChainState::Reparented) c.resolve = true;
-        if (state != ChainState::Same) c.dirty = true;
-      }
+      const auto state = static_cast<ChainState>(c.state);
+      c.state = 0;
+      if (state == ChainState::Reparented) c.resolve = true;
+      if (state != ChainState::Same) c.dirty = true;
       if (c.resolve) {
         BodyEntry* owner = OwnerFor(c);
         if (owner != c.owner) {
@@ -619,6 +624,42 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       for (auto& c : colliders)
         for (b2Fixture* f : c->fixtures) f->Refilter();
     }
+  }
+
+  // Removals that come without a disable step yet: components and objects
+  // whose Destroy() was asked for this frame leave the simulation now, while
+  // their objects still exist for the exits. Also looks at every chain once.
+  void NoticeDepartures() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      BodyEntry& b = *bodies[i];
+      if (b.dead || !b.body) continue;
+      if (b.component && b.component->removed()) {
+        self->Remove(*b.component);
+        continue;
+      }
+      const ChainState state = Check(b.chain);
+      if (state != ChainState::Gone) {
+        b.state = static_cast<uint8_t>(state);
+        continue;
+      }
+      for (ColliderEntry* c : std::vector<ColliderEntry*>(b.colliders))
+        if (!c->dead) self->Remove(*c->component);
+      for (auto& j : joints)
+        if (!j->dead && j->object == b.object) self->Remove(*j->component);
+      if (b.component) self->Remove(*b.component);
+    }
+    for (auto& e : colliders) {
+      ColliderEntry& c = *e;
+      if (c.dead) continue;
+      ChainState state = c.component->removed() ? ChainState::Gone : ChainState::Same;
+      if (state == ChainState::Same && c.owner && c.object != c.owner->object) state = Check(c.chain);
+      if (state == ChainState::Gone)
+        self->Remove(*c.component);
+      else
+        c.state = static_cast<uint8_t>(state);
+    }
+    for (auto& j : joints)
+      if (!j->dead && (j->component->removed() || j->object->destroyPending())) self->Remove(*j->component);
   }
 
   void FreeDead() {
