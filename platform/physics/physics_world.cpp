@@ -265,13 +265,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     b.scale = ScaleOf(w);
     CaptureBodyChain(b);
     b.settingsDirty = b.component != nullptr;
+    needSettings = needSettings || b.settingsDirty;
   }
 
   void DestroyBody(BodyEntry& b) {
     for (JointEntry* j : b.joints) {
       if (j->joint) world.DestroyJoint(j->joint);
       j->joint = nullptr;
-      j->dirty = true;
+      j->dirty = needJoints = true;
       if (j->a == &b) j->a = nullptr;
       if (j->b == &b) j->b = nullptr;
       BodyEntry* other = j->a ? j->a : j->b;
@@ -281,7 +282,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     for (ColliderEntry* c : b.colliders) {
       c->fixtures.clear();  // they go with the body
       c->owner = nullptr;
-      c->resolve = c->dirty = true;
+      c->resolve = c->dirty = needColliders = true;
     }
     b.colliders.clear();
     if (b.freeze) world.DestroyJoint(b.freeze);
@@ -352,10 +353,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     if (!Near(scale.x, b.scale.x, 1e-6f * std::max(1.0f, b.scale.x)) ||
         !Near(scale.y, b.scale.y, 1e-6f * std::max(1.0f, b.scale.y))) {
       b.scale = scale;
-      for (ColliderEntry* c : b.colliders) c->dirty = true;
+      for (ColliderEntry* c : b.colliders) c->dirty = needColliders = true;
     }
     if (state == ChainState::Reparented && !b.component)
-      for (ColliderEntry* c : b.colliders) c->resolve = true;
+      for (ColliderEntry* c : b.colliders) c->resolve = needColliders = true;
     const b2Vec2 p = Sim({w.tx, w.ty});
     const float angle = b.object->rotation() * kDegToRad;
     const b2Vec2 now = b.body->GetPosition();
@@ -550,7 +551,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   // Brings the simulation up to date with the objects. Only ever called
   // outside the simulation step.
   void Sync(bool beforeStep, float dt) {
-    NoticeDepartures();
+    if (Object::changeCount() != seenChanges) Scan();
     if (anyDead) {
       for (auto& j : joints)
         if (j->dead) DropJoint(*j);
@@ -568,55 +569,63 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
           auto it = explicitBodies.find(o);
           if (it != explicitBodies.end()) want = it->second;
         }
-        if (want != c->owner && !(want == nullptr && !c->owner->component)) c->resolve = true;
+        if (want != c->owner && !(want == nullptr && !c->owner->component)) c->resolve = needColliders = true;
       }
       for (auto& j : joints)
-        if (!j->dead && !j->joint) j->dirty = true;
+        if (!j->dead && !j->joint) j->dirty = needJoints = true;
     }
-    for (auto& e : bodies) {
-      BodyEntry& b = *e;
-      if (b.dead) continue;
-      if (!b.body) {
-        CreateBody(b);
-        continue;
-      }
-      const auto state = static_cast<ChainState>(b.state);
-      if (state != ChainState::Same) FollowObject(b, state);
-      b.state = 0;
-    }
-    for (auto& e : bodies)
-      if (!e->dead && e->component && e->settingsDirty) ApplySettings(*e);
-    for (auto& e : colliders) {
-      ColliderEntry& c = *e;
-      if (c.dead) continue;
-      const auto state = static_cast<ChainState>(c.state);
-      c.state = 0;
-      if (state == ChainState::Reparented) c.resolve = true;
-      if (state != ChainState::Same) c.dirty = true;
-      if (c.resolve) {
-        BodyEntry* owner = OwnerFor(c);
-        if (owner != c.owner) {
-          Detach(c);
-          c.owner = owner;
-          owner->colliders.push_back(&c);
+    if (needBodies) {
+      needBodies = false;
+      for (auto& e : bodies) {
+        BodyEntry& b = *e;
+        if (b.dead) continue;
+        if (!b.body) {
+          CreateBody(b);
+          continue;
         }
-        c.resolve = false;
-        c.dirty = true;
-      }
-      if (c.dirty) {
-        BuildFixtures(c);
-      } else if (c.layer != c.object->layer()) {
-        c.layer = c.object->layer();
-        for (b2Fixture* f : c.fixtures) f->Refilter();
+        const auto state = static_cast<ChainState>(b.state);
+        b.state = 0;
+        if (state != ChainState::Same) FollowObject(b, state);
       }
     }
-    for (auto& e : joints) {
-      JointEntry& j = *e;
-      if (j.dead) continue;
-      if (j.dirty) {
-        BuildJoint(j);
-      } else if (beforeStep && j.joint && j.pullLeft > 0) {
-        AdvancePull(j, dt);
+    if (needSettings) {
+      needSettings = false;
+      for (auto& e : bodies)
+        if (!e->dead && e->component && e->settingsDirty) ApplySettings(*e);
+    }
+    if (needColliders) {
+      needColliders = false;
+      for (auto& e : colliders) {
+        ColliderEntry& c = *e;
+        if (c.dead) continue;
+        const auto state = static_cast<ChainState>(c.state);
+        c.state = 0;
+        if (state == ChainState::Reparented) c.resolve = true;
+        if (state != ChainState::Same) c.dirty = true;
+        if (c.resolve) {
+          BodyEntry* owner = OwnerFor(c);
+          if (owner != c.owner) {
+            Detach(c);
+            c.owner = owner;
+            owner->colliders.push_back(&c);
+          }
+          c.resolve = false;
+          c.dirty = true;
+        }
+        if (c.dirty) BuildFixtures(c);
+      }
+    }
+    if (needJoints || (beforeStep && pulls > 0)) {
+      needJoints = false;
+      pulls = 0;
+      for (auto& e : joints) {
+        JointEntry& j = *e;
+        if (j.dead) continue;
+        if (j.dirty)
+          BuildJoint(j);
+        else if (beforeStep && j.joint && j.pullLeft > 0)
+          AdvancePull(j, dt);
+        if (j.joint && j.pullLeft > 0) ++pulls;
       }
     }
     if (matrixChanged) {
@@ -624,12 +633,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       for (auto& c : colliders)
         for (b2Fixture* f : c->fixtures) f->Refilter();
     }
+    seenChanges = Object::changeCount();
   }
 
-  // Removals that come without a disable step yet: components and objects
-  // whose Destroy() was asked for this frame leave the simulation now, while
-  // their objects still exist for the exits. Also looks at every chain once.
-  void NoticeDepartures() {
+  // Looks at every object the simulation mirrors, after something changed
+  // somewhere: placements and parents (bodies follow objects moved by code),
+  // layers, and removals that come without a disable step yet. Components and
+  // objects whose Destroy() was asked for this frame leave the simulation now,
+  // while their objects still exist for the exits.
+  void Scan() {
     for (size_t i = 0; i < bodies.size(); ++i) {
       BodyEntry& b = *bodies[i];
       if (b.dead || !b.body) continue;
@@ -640,6 +652,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       const ChainState state = Check(b.chain);
       if (state != ChainState::Gone) {
         b.state = static_cast<uint8_t>(state);
+        if (state != ChainState::Same) needBodies = true;
         continue;
       }
       for (ColliderEntry* c : std::vector<ColliderEntry*>(b.colliders))
@@ -653,10 +666,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       if (c.dead) continue;
       ChainState state = c.component->removed() ? ChainState::Gone : ChainState::Same;
       if (state == ChainState::Same && c.owner && c.object != c.owner->object) state = Check(c.chain);
-      if (state == ChainState::Gone)
+      if (state == ChainState::Gone) {
         self->Remove(*c.component);
-      else
-        c.state = static_cast<uint8_t>(state);
+        continue;
+      }
+      c.state = static_cast<uint8_t>(state);
+      if (state != ChainState::Same) needColliders = true;
+      if (!c.fixtures.empty() && c.layer != c.object->layer()) {
+        c.layer = c.object->layer();
+        for (b2Fixture* f : c.fixtures) f->Refilter();
+      }
     }
     for (auto& j : joints)
       if (!j->dead && (j->component->removed() || j->object->destroyPending())) self->Remove(*j->component);
@@ -764,8 +783,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     world.Step(fixedStep, options.velocityIterations, options.positionIterations);
     stepping = false;
     ++steps;
+    const bool clean = Object::changeCount() == seenChanges;
     WriteBack();
+    if (clean) seenChanges = Object::changeCount();  // our own writes need no second look
     Collect();
+    if (events.empty()) {
+      FreeDead();
+      return;
+    }
     Deliver();
     Flush();
   }
@@ -784,6 +809,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   bool bodiesChanged = false;
   bool anyDead = false;
   bool matrixChanged = false;
+  bool needBodies = false, needSettings = false, needColliders = false, needJoints = false;
+  int pulls = 0;                 // joints still drawing their anchors together
+  uint64_t seenChanges = ~0ull;  // Object::changeCount() when the objects were last looked at
   uint32_t nextColliderId = 1;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
@@ -941,7 +969,7 @@ void PhysicsWorld::Add(RigidBody& rb) {
   m.explicitBodies[o] = e.get();
   rb.link_.Set(this, e.get());
   m.bodies.push_back(std::move(e));
-  m.bodiesChanged = true;
+  m.bodiesChanged = m.needBodies = true;
 }
 
 void PhysicsWorld::Remove(RigidBody& rb) {
@@ -956,7 +984,7 @@ void PhysicsWorld::Remove(RigidBody& rb) {
 }
 
 void PhysicsWorld::Changed(RigidBody& rb) {
-  if (BodyEntry* e = rb.link_.entry) e->settingsDirty = true;
+  if (BodyEntry* e = rb.link_.entry) e->settingsDirty = impl_->needSettings = true;
 }
 
 void PhysicsWorld::Add(Collider& c) {
@@ -971,6 +999,7 @@ void PhysicsWorld::Add(Collider& c) {
   e->objectRef = e->object;
   c.link_.Set(this, e.get());
   m.colliders.push_back(std::move(e));
+  m.needColliders = true;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -991,7 +1020,7 @@ void PhysicsWorld::Remove(Collider& c) {
 }
 
 void PhysicsWorld::Changed(Collider& c) {
-  if (ColliderEntry* e = c.link_.entry) e->dirty = true;
+  if (ColliderEntry* e = c.link_.entry) e->dirty = impl_->needColliders = true;
 }
 
 void PhysicsWorld::Add(HingeJoint& h) {
@@ -1001,6 +1030,7 @@ void PhysicsWorld::Add(HingeJoint& h) {
   e->object = &h.object();
   h.link_.Set(this, e.get());
   impl_->joints.push_back(std::move(e));
+  impl_->needJoints = true;
 }
 
 void PhysicsWorld::Remove(HingeJoint& h) {
@@ -1013,7 +1043,7 @@ void PhysicsWorld::Remove(HingeJoint& h) {
 }
 
 void PhysicsWorld::Changed(HingeJoint& h) {
-  if (JointEntry* e = h.link_.entry) e->dirty = true;
+  if (JointEntry* e = h.link_.entry) e->dirty = impl_->needJoints = true;
 }
 
 Vec2 PhysicsWorld::Velocity(const RigidBody& rb) const {
