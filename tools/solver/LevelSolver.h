@@ -1,0 +1,55 @@
+// Finds a winning sequence of screw moves for a level, on a static model of
+// the board: a plate falls once no screw holds it; a hole can be tapped while
+// no plate body covers it without a plate hole there; locked and rusted holes
+// open when a falling plate passes their tool; reward holes stay closed.
+//
+// A plate left on a single screw swings, so the model makes the move after it
+// free that plate at once (the autoplay makes that move a few frames later,
+// before the swing has carried the plate anywhere).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/play/LevelData.h"
+
+struct SolverMove {
+  int from = -1;  // hole whose screw is lifted
+  int to = -1;    // hole it is driven into
+};
+
+struct SolverResult {
+  bool solved = false;
+  std::vector<SolverMove> moves;
+  uint64_t statesVisited = 0;
+  int firstMoveChoices = 0;  // legal moves at the start: a rough measure of freedom
+  std::string reason;        // why not solved
+};
+
+class LevelSolver {
+ public:
+  explicit LevelSolver(const LevelData& level);
+  SolverResult Solve(uint64_t maxStates = 2'000'000) const;
+
+  // The model's pieces, exposed for tests and the autoplay.
+  struct State {
+    uint32_t plates = 0;  // present plates
+    uint64_t screws = 0;  // holes holding a screw
+    uint64_t open = 0;    // special holes freed so far
+    bool operator==(const State&) const = default;
+  };
+  State Start() const;
+  bool Clickable(const State& s, int hole) const;
+  bool Usable(const State& s, int hole) const;  // may take part in pick-and-place
+  // Applies a move and its consequences (falls, tools); false if not legal.
+  bool Apply(State& s, SolverMove m, int* hanging = nullptr) const;
+  std::vector<SolverMove> LegalMoves(const State& s) const;
+  int HeldBy(const State& s, int plate) const;  // screws holding the plate
+
+ private:
+  const LevelData& level_;
+  std::vector<uint64_t> plateHoles_;   // per plate: its holes
+  std::vector<uint64_t> plateCovers_;  // per plate: holes its body blocks
+  std::vector<std::vector<int>> toolsTouched_;  // per plate: holes freed when it falls
+};
