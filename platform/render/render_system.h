@@ -17,6 +17,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/system.h"
 #include "platform/render/camera2d.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/render_context.h"
 
 namespace rt {
@@ -38,15 +39,6 @@ struct DisplayOptions {
 struct DebugLine {
   Vec2 a, b;
   Color color{0, 1, 0, 1};
-};
-
-// Pixels read back from the target, row by row from the top, RGBA.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-
-  Color At(int x, int y) const;
-  bool SavePng(const std::string& file) const;
 };
 
 class RenderSystem : public System {
@@ -87,7 +79,7 @@ class RenderSystem : public System {
   const std::string& rendererName() const;  // "software", "opengl", ...
   // Reads the pixels of the last frame drawn (headless, or when a capture was
   // asked for before that frame on a window).
-  Image ReadPixels() const;
+  Bitmap ReadPixels() const;
   // On a window the back buffer is gone after presenting: keep a copy of the
   // next frame(s) for ReadPixels.
   void SetCaptureFrames(bool on) { capture_ = on; }
