@@ -48,6 +48,8 @@ class Component : public Living {
   ~Component() override;
 
   Object& object() const { return *object_; }
+  // False only inside the `init` step of AddComponent, before the component joins its object.
+  bool attached() const { return object_ != nullptr; }
   Runtime& runtime() const;
   const Clock& time() const;
   KeyValueStore& store() const;
