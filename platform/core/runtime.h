@@ -23,6 +23,7 @@
 #include "platform/core/key_value_store.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/reachability.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/settings.h"
 #include "platform/core/system.h"
@@ -88,6 +89,18 @@ class Runtime {
   TemplateLibrary& templates() { return *templates_; }
   const std::string& dataDir() const { return config_.dataDir; }
 
+  // --- device
+  // Network reachability, read from the setting "network.reachability" (0 none,
+  // 1 carrier data, 2 local area network); switchable at run time.
+  NetworkReachability reachability() const;
+  void SetReachability(NetworkReachability reachability);
+  // Seconds of inactivity before the screen dims; kNeverSleep keeps it on.
+  // The window layer applies it.
+  static constexpr int kNeverSleep = -1;
+  static constexpr int kSystemSleep = -2;
+  int sleepTimeout() const { return sleepTimeout_; }
+  void SetSleepTimeout(int seconds) { sleepTimeout_ = seconds; }
+
   template <class S>
   S* AddSystem(std::unique_ptr<S> system);
   template <class S>
@@ -137,6 +150,7 @@ class Runtime {
   int screenIndex_ = -1;
   int pendingScreen_ = -1;
   int screenLoads_ = 0;
+  int sleepTimeout_ = kSystemSleep;
   uint64_t nextSerial_ = 1;
   bool inFrame_ = false;
   bool quit_ = false;
