@@ -100,10 +100,16 @@ void LevelController::Generate_Level() {
   if (gm) {
     const int board = store().GetInt(SaveKeys::Board);
     const int bg = store().GetInt(SaveKeys::BG);
-    if (rt::SpriteRenderer* sp = level->Board_sp.get(); sp && board >= 0 && board < static_cast<int>(gm->Boards.size()))
-      sp->sprite = gm->Boards[static_cast<size_t>(board)];
-    if (rt::Image* img = Bg.get(); img && bg >= 0 && bg < static_cast<int>(gm->BGs.size()))
-      img->sprite = gm->BGs[static_cast<size_t>(bg)];
+    // A skin picture takes the place of the current one at the same size.
+    auto dress = [](rt::SpriteRenderer* sr, const std::vector<rt::Sprite>& skins, int i) {
+      if (!sr || i < 0 || i >= static_cast<int>(skins.size())) return;
+      rt::Sprite s = skins[static_cast<size_t>(i)];
+      s.size = sr->sprite.size;
+      s.pivot = sr->sprite.pivot;
+      sr->sprite = s;
+    };
+    dress(level->Board_sp.get(), gm->Boards, board);
+    dress(Bg.get(), gm->BGs, bg);
   }
 }
 

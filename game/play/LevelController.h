@@ -12,6 +12,7 @@ class Level;
 namespace rt {
 class Button;
 class Image;
+class SpriteRenderer;
 class Text;
 }  // namespace rt
 
@@ -30,7 +31,7 @@ class LevelController : public rt::ComponentOf<LevelController> {
   rt::Ref<rt::Object> LevelParent;
   rt::Ref<Level> currentLevel;
   int levelIndex = 0;
-  rt::Ref<rt::Image> Bg;
+  rt::Ref<rt::SpriteRenderer> Bg;  // the background picture, drawn in the world behind the board
   bool timerIsRunning = false;
   float timeRemaining = 10;
   // Shown instead of the level when its file can't be used.
