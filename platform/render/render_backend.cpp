@@ -58,7 +58,9 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
   if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (options.headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // the choice holds for this start only
+  if (started != 0)
     return fail(options.headless ? std::string("cannot start SDL video: ") + SDL_GetError()
                                  : std::string("no display available (") + SDL_GetError() + ")");
   videoInit_ = true;
@@ -300,7 +302,9 @@ void RenderBackend::DrawTextureFilled(const Texture* t, Rect dst, Color tint, Fi
   const SDL_Color col = ToSdl(tint);
   std::vector<SDL_Vertex> v;
   auto vertex = [&](Vec2 p) {
-    v.push_back({{p.x, p.y}, col, {(p.x - dst.x) / dst.w, (p.y - dst.y) / dst.h}});
+    // SDL refuses texture coordinates even a rounding error outside 0..1.
+    v.push_back({{p.x, p.y}, col,
+                 {std::clamp((p.x - dst.x) / dst.w, 0.0f, 1.0f), std::clamp((p.y - dst.y) / dst.h, 0.0f, 1.0f)}});
   };
   vertex(c);
   // Points along the boundary: the start, every corner passed, the end.
@@ -319,7 +323,11 @@ void RenderBackend::DrawTextureFilled(const Texture* t, Rect dst, Color tint, Fi
   angles.push_back(start + sweep);
   for (float a : angles) vertex(edge(a));
   std::vector<int> idx;
-  for (size_t i = 1; i + 1 < v.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+  for (size_t i = 1; i + 1 < v.size(); ++i) {
+    // One winding for every triangle, whichever way the sweep goes.
+    const int a = static_cast<int>(sweep > 0 ? i + 1 : i), b = static_cast<int>(sweep > 0 ? i : i + 1);
+    idx.insert(idx.end(), {0, a, b});
+  }
   SDL_Texture* tex = t->sdl();
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
