@@ -8,6 +8,15 @@ tools/bootstrap.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+echo "== fuzzing the level reader (clang, libFuzzer)"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSF_FUZZ=ON \
+  -DSF_TESTS=OFF -DSF_BENCH=OFF >/dev/null
+cmake --build build/fuzz --target level_fuzz -j "$jobs"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+build/fuzz/tests/fuzz/level_fuzz -max_total_time="${SF_FUZZ_SECONDS:-20}" -print_final_stats=0 \
+  -artifact_prefix="$corpus/" "$corpus" assets/Prefebs/Levels/Strips assets/Prefebs/Levels/Shapes 2>&1 | tail -n 2
+
 echo "== release build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSF_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"

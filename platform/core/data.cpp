@@ -1,6 +1,9 @@
 #include "platform/core/data.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -56,11 +59,22 @@ std::vector<std::string> DataNode::Keys() const {
 int DataNode::AsInt(int fallback) const {
   if (!IsNumber()) return fallback;
   const json& j = J(node_);
-  if (j.is_number_integer()) return j.get<int>();
-  return static_cast<int>(j.get<double>());
+  // Out-of-range numbers clamp to the int range instead of wrapping.
+  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  double v = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>())
+             : j.is_number_integer() ? static_cast<double>(j.get<int64_t>())
+                                     : j.get<double>();
+  if (std::isnan(v)) return fallback;
+  return static_cast<int>(std::clamp(v, lo, hi));
 }
 
 double DataNode::AsDouble(double fallback) const { return IsNumber() ? J(node_).get<double>() : fallback; }
+
+float DataNode::AsFloat(float fallback) const {
+  if (!IsNumber()) return fallback;
+  constexpr double big = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(AsDouble(fallback), -big, big));
+}
 bool DataNode::AsBool(bool fallback) const { return IsBool() ? J(node_).get<bool>() : fallback; }
 std::string DataNode::AsString(const std::string& fallback) const {
   return IsString() ? J(node_).get<std::string>() : fallback;

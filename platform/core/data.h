@@ -35,7 +35,7 @@ class DataNode {
 
   int AsInt(int fallback = 0) const;
   double AsDouble(double fallback = 0) const;
-  float AsFloat(float fallback = 0) const { return static_cast<float>(AsDouble(fallback)); }
+  float AsFloat(float fallback = 0) const;  // clamped to the float range
   bool AsBool(bool fallback = false) const;
   std::string AsString(const std::string& fallback = "") const;
   // The node written back as JSON text.

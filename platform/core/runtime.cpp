@@ -155,14 +155,14 @@ void Runtime::Step(float realDelta) {
   clock_.time += clock_.deltaTime;
   clock_.realTime += real;
 
-  for (auto& [type, s] : systems_) s->OnInput(*this);
-  for (auto& [type, s] : systems_) s->OnPhysics(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhysics(*this);
   RunStarts();
   RunUpdates();
   scheduler_.Run(clock_);
   tweens_.Update(clock_);
-  for (auto& [type, s] : systems_) s->OnLate(*this);
-  for (auto& [type, s] : systems_) s->OnRender(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnLate(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnRender(*this);
   EndOfFrame();
   ++clock_.frameCount;
   inFrame_ = false;
@@ -288,7 +288,7 @@ void Runtime::SwitchScreen(int entry) {
     if (!r->kept_) leaving.push_back(r.get());
   DestroyNow(leaving, {});
   std::erase(components_, nullptr);
-  for (auto& [type, s] : systems_) s->OnScreenUnloaded(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnScreenUnloaded(*this);
   screenName_ = screens_[entry].name;
   screenIndex_ = screens_[entry].index;
   ++screenLoads_;

@@ -88,6 +88,8 @@ class Runtime {
   TemplateLibrary& templates() { return *templates_; }
   const std::string& dataDir() const { return config_.dataDir; }
 
+  // Systems run in the order they were added. Adding one while the frame loop
+  // runs (from a click handler, say) is safe; it joins at the next hook.
   template <class S>
   S* AddSystem(std::unique_ptr<S> system);
   template <class S>

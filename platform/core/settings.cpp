@@ -1,6 +1,9 @@
 #include "platform/core/settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace rt {
@@ -103,12 +106,18 @@ bool Settings::Has(const std::string& path) const { return Find(impl_->root, pat
 int Settings::Int(const std::string& path, int fallback) const {
   const json* j = Find(impl_->root, path);
   if (!j || !j->is_number()) return fallback;
-  return j->is_number_integer() ? j->get<int>() : static_cast<int>(j->get<double>());
+  const double v = j->is_number_unsigned() ? static_cast<double>(j->get<uint64_t>())
+                   : j->is_number_integer() ? static_cast<double>(j->get<int64_t>())
+                                            : j->get<double>();
+  if (std::isnan(v)) return fallback;
+  return static_cast<int>(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 float Settings::Float(const std::string& path, float fallback) const {
   const json* j = Find(impl_->root, path);
-  return j && j->is_number() ? j->get<float>() : fallback;
+  if (!j || !j->is_number()) return fallback;
+  const double big = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(j->get<double>(), -big, big));
 }
 
 bool Settings::Bool(const std::string& path, bool fallback) const {

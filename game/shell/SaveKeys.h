@@ -1,0 +1,45 @@
+// Every key the game keeps in the persistent store, in one place. Nothing else
+// in the code spells a key. Composite keys are plain concatenations.
+//
+// key                          type    default  meaning
+// "Sound"                      int     0        effects switch: 0 on, 1 off
+// "Music"                      int     0        music switch: 0 on, 1 off
+// "CoinCounter"                int     0        coin balance
+// "Coins"                      int     0        value the coin counter was last told to count to
+// "currentStreak"              int     0        next daily reward slot, 0..6
+// "lastClaimTime"              string  none     moment of the last daily claim; deleted on a streak reset
+// "Item0".."Item3"             int     0        power counts: Bomb, Screw, Plate, Timer
+// "Unlock_Levels"+family       int     0        newest unlocked level (0-based) of "Strips" / "Shapes"
+// "Pre_Level"+family           int     0        level the map's pointer last moved to
+// "BG", "Board", "Screw"       int     0        selected skin indices (skin id - 1)
+// kind+id                      int     0        1 = skin item owned ("Board1")
+// "isNew"+kind+id              int     0        1 = the item's new marker was dismissed
+// "Select"+kind+id             int     0        1 = the selected item of its kind
+// kind+"first"                 int     0        1 = the kind's first item was given for free
+#pragma once
+
+#include <string>
+
+#include "game/play/LevelType.h"
+
+struct SaveKeys {
+  static constexpr const char* Sound = "Sound";
+  static constexpr const char* Music = "Music";
+  static constexpr const char* CoinCounter = "CoinCounter";
+  static constexpr const char* Coins = "Coins";
+  static constexpr const char* CurrentStreak = "currentStreak";
+  static constexpr const char* LastClaimTime = "lastClaimTime";
+  static constexpr const char* BG = "BG";
+  static constexpr const char* Board = "Board";
+  static constexpr const char* Screw = "Screw";
+
+  // "Item0".."Item3", indexed by Shop_Type.
+  static std::string Item(int shopType) { return "Item" + std::to_string(shopType); }
+  static std::string UnlockLevels(LevelType family) { return std::string("Unlock_Levels") + LevelTypeName(family); }
+  static std::string PreLevel(LevelType family) { return std::string("Pre_Level") + LevelTypeName(family); }
+  // Skin keys; kind is "BG", "Board" or "Screw", ids count from 1.
+  static std::string SkinOwned(const std::string& kind, int id) { return kind + std::to_string(id); }
+  static std::string SkinIsNew(const std::string& kind, int id) { return "isNew" + kind + std::to_string(id); }
+  static std::string SkinSelect(const std::string& kind, int id) { return "Select" + kind + std::to_string(id); }
+  static std::string SkinFirst(const std::string& kind) { return kind + "first"; }
+};

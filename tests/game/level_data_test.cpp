@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/play/Layers_Select.h"
+#include "game/play/LevelData.h"
+#include "platform/core/data.h"
+#include "platform/core/settings.h"
+#include "tools/solver/LevelSolver.h"
+
+namespace {
+
+TEST(LevelData, LayerValuesNameTheirDrawAndPhysicsLayers) {
+  EXPECT_EQ(LayerName(0), "BoardItems");
+  EXPECT_EQ(LayerName(1), "Layer1");
+  EXPECT_EQ(LayerName(13), "Layer13");
+  EXPECT_EQ(LayerName(static_cast<int>(Layers_Select::Layer14)), "Layer15");
+  EXPECT_EQ(LayerName(static_cast<int>(Layers_Select::Layer15)), "Layer15");
+  EXPECT_EQ(LayerName(15), "Layer16");
+  EXPECT_EQ(LayerName(19), "Layer20");
+  EXPECT_EQ(LayerName(20), "");
+}
+
+// One bar over holes 0 and 1, two spare holes.
+const char* kBar = R"({
+  "timer": 60,
+  "holes": [{"at": [-150, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
+            {"at": [-150, -300]}, {"at": [150, -300]}],
+  "plates": [{"layer": 3, "holes": [0, 1]}]
+})";
+
+TEST(LevelData, ABarIsARoundedStripThroughItsHoles) {
+  LevelData d;
+  std::string error;
+  ASSERT_TRUE(LevelData::Parse(kBar, d, error)) << error;
+  ASSERT_EQ(d.plate.size(), 1u);
+  EXPECT_TRUE(d.plate[0].bar);
+  EXPECT_EQ(d.plates, 1);
+  EXPECT_FLOAT_EQ(d.timer, 60);
+  EXPECT_NEAR(d.plate[0].centre.x, 0, 1e-3);
+  EXPECT_FALSE(d.Covers(d.plate[0], 2));
+  EXPECT_TRUE(d.Covers(d.plate[0], {0, 0}, 1));  // the middle of the bar
+  EXPECT_EQ(d.holes[2].start, Starter::Empty);
+}
+
+TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
+  struct Case {
+    const char* text;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"{ not json", "malformed JSON"},
+      {"[1, 2]", "one JSON object"},
+      {R"({"holes": [], "plates": []})", "holes must be a non-empty list"},
+      {R"({"holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 7]}]})",
+       "hole index 7 does not exist"},
+      {R"({"holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 25, "holes": [0, 1]}]})",
+       "layer 25 is out of range"},
+      {R"({"holes": [{"at": [0, 0]}, {"at": [200, 0]}, {"at": [0, 300]}],
+           "plates": [{"layer": 1, "holes": [0, 2], "outline": [[-60,-60],[260,-60],[260,60],[-60,60]]}]})",
+       "hole 2 lies off the plate"},
+      {R"({"holes": [{"at": [0, 0]}, {"at": [200, 0]}, {"at": [100, 200]}], "plates": [{"layer": 1, "holes": [0, 1, 2]}]})",
+       "must lie on one line"},
+      {R"({"holes": [{"at": [0, 0]}, {"at": [10, 0]}], "plates": [{"layer": 1, "holes": [0, 1]}]})", "overlaps"},
+      {R"({"holes": [{"at": [0, 0], "lock": "Chained"}], "plates": []})", "lock must be"},
+      {R"({"holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 1]}],
+           "tools": [{"kind": "Key", "at": [0, -300], "hole": 9}]})",
+       "tools[0].hole 9 does not exist"},
+      {R"({"timer": -5, "holes": [{"at": [0, 0]}], "plates": []})", "timer"},
+      {R"({"holes": [{"at": [0, 1e300]}], "plates": []})", "at must be"},
+  };
+  for (const Case& c : cases) {
+    LevelData d;
+    std::string error;
+    EXPECT_FALSE(LevelData::Parse(c.text, d, error)) << c.text;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << "got: " << error;
+  }
+}
+
+TEST(LevelSolver, FindsTheMovesOfASmallBoardAndKnowsWhenThereAreNone) {
+  LevelData d;
+  std::string error;
+  ASSERT_TRUE(LevelData::Parse(kBar, d, error));
+  SolverResult r = LevelSolver(d).Solve();
+  ASSERT_TRUE(r.solved);
+  EXPECT_EQ(r.moves.size(), 2u);  // both screws out into the two spares
+
+  // With one spare hole the plate's own holes take the screws back: no way out.
+  const char* oneSpare = R"({"holes": [{"at": [-150, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
+      {"at": [-150, -300]}], "plates": [{"layer": 3, "holes": [0, 1]}]})";
+  ASSERT_TRUE(LevelData::Parse(oneSpare, d, error));
+  EXPECT_FALSE(LevelSolver(d).Solve().solved);
+}
+
+TEST(LevelSolver, ACoveringPlateBlocksItsHolesUntilItFalls) {
+  // Plate 1 (top) covers spare hole 4; plate 0 needs it.
+  const char* text = R"({
+    "holes": [{"at": [-300, 300], "start": "Screw"}, {"at": [-150, 300], "start": "Screw"},
+              {"at": [150, 0], "start": "Screw"}, {"at": [150, -300], "start": "Screw"},
+              {"at": [150, -150]}, {"at": [-300, -450]}, {"at": [300, -450]}],
+    "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [2, 3]}]
+  })";
+  LevelData d;
+  std::string error;
+  ASSERT_TRUE(LevelData::Parse(text, d, error)) << error;
+  LevelSolver solver(d);
+  LevelSolver::State s = solver.Start();
+  EXPECT_FALSE(solver.Clickable(s, 4));
+  SolverResult r = solver.Solve();
+  ASSERT_TRUE(r.solved);
+  // Whatever the order, nothing is ever driven into hole 4 while plate 1 lies on it.
+  for (const SolverMove& m : r.moves) {
+    EXPECT_TRUE(solver.Apply(s, m)) << m.from << ">" << m.to;
+  }
+  EXPECT_EQ(s.plates, 0u);
+}
+
+TEST(LevelData, EveryShippedLevelReadsAndHasAWinningSequence) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const char* family : {"Strips", "Shapes"}) {
+    for (int n = 1;; ++n) {
+      std::string path = rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" + std::to_string(n) + ".json");
+      if (!fs::exists(path)) break;
+      std::string text, error;
+      ASSERT_TRUE(rt::ReadTextFile(path, text));
+      LevelData d;
+      ASSERT_TRUE(LevelData::Parse(text, d, error)) << path << ": " << error;
+      EXPECT_TRUE(LevelSolver(d).Solve().solved) << path;
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 20);
+}
+
+}  // namespace
