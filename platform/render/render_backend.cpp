@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -64,6 +65,14 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
     return fail(options.headless ? std::string("cannot start SDL video: ") + SDL_GetError()
                                  : std::string("no display available (") + SDL_GetError() + ")");
   videoInit_ = true;
+  if (!options.headless) {
+    // With no screen SDL falls back to drivers that draw nowhere; a window
+    // there is only wanted when asked for by name (SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+      return fail("no display available (SDL found only its " + driver + " video driver)");
+  }
 
   const bool software = options.forceSoftware || settings.Bool("render.software", false);
   if (options.headless) {
@@ -132,6 +141,11 @@ RenderBackend::~RenderBackend() {
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string RenderBackend::videoDriver() const {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "none";
 }
 
 bool RenderBackend::RefreshOutput() {
