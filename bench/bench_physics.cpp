@@ -104,16 +104,16 @@ struct OurWorld {
       rt::Object* hole = runtime.CreateObject("Hole" + std::to_string(i), level);
       hole->SetLocalPosition({plan.holes[i], 0});
       hole->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-        c.SetRadius(kHoleRadius);
-        c.SetTrigger(true);
+        c.radius = kHoleRadius;
+        c.isTrigger = true;
       });
       hole->AddComponent<HoleCounter>();
       rt::Object* look = runtime.CreateObject("Screw", hole);
       look->SetTag("Screw");
-      look->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetBodyType(rt::BodyType::Kinematic); });
+      look->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.type = rt::BodyType::Kinematic; });
       look->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-        c.SetRadius(kScrewRadius);
-        c.SetTrigger(true);
+        c.radius = kScrewRadius;
+        c.isTrigger = true;
       });
       screws.push_back(look);
     }
@@ -123,15 +123,15 @@ struct OurWorld {
       plate->SetTag("Plates");
       plate->SetLayer(static_cast<int>(p) + 1);
       plate->SetLocalPosition({spec.centre, 0});
-      auto* body = plate->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetAngularDamping(0); });
-      plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.SetSize({kBarLength, kBarHeight}); });
+      auto* body = plate->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.angularDamping = 0; });
+      plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.size = {kBarLength, kBarHeight}; });
       for (size_t h = 0; h < spec.holes.size(); ++h) {
         rt::Object* marker = runtime.CreateObject("Mask" + std::to_string(h), plate);
         marker->SetTag("PlateMask");
         marker->SetLocalPosition({spec.holes[h], 0});
         marker->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-          c.SetRadius(kMarkerRadius);
-          c.SetTrigger(true);
+          c.radius = kMarkerRadius;
+          c.isTrigger = true;
         });
       }
       for (size_t j = 0; j < spec.screws.size(); ++j) {
@@ -167,6 +167,8 @@ struct BareWorld {
     b2FixtureDef f;
     f.shape = &s;
     f.isSensor = sensor;
+    f.friction = 0.3f;
+    f.restitution = 0.1f;
     f.userData.pointer = layer;
     return body->CreateFixture(&f);
   }
@@ -201,7 +203,8 @@ struct BareWorld {
       b2FixtureDef f;
       f.shape = &box;
       f.density = 1;
-      f.friction = 0.4f;
+      f.friction = 0.3f;  // the collider defaults
+      f.restitution = 0.1f;
       f.userData.pointer = p + 1;
       plate->CreateFixture(&f);
       for (rt::Vec2 h : spec.holes) Circle(plate, h, kMarkerRadius, true, 0)->SetDensity(1);
@@ -233,7 +236,7 @@ void BM_StepOurLayer(benchmark::State& state) {
   for (auto _ : state) w.world.StepOnce();
   state.counters["holeContactsPerStep"] = double(contacts() - before) / double(state.iterations());
   int awake = 0;
-  for (auto* b : w.runtime.FindComponents<rt::RigidBody>()) awake += b->awake() && b->bodyType() == rt::BodyType::Dynamic;
+  for (auto* b : w.runtime.FindComponents<rt::RigidBody>()) awake += b->awake() && b->type == rt::BodyType::Dynamic;
   state.counters["awakePlates"] = awake;
 }
 BENCHMARK(BM_StepOurLayer)->Unit(benchmark::kMicrosecond);

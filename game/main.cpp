@@ -1,24 +1,34 @@
 // The game binary: reads the command line and the settings, starts the
-// runtime and drives its frame loop.
+// runtime, opens the window (or the headless target) and runs the frame loop.
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <cstdlib>
 
+#include "game/play/Autoplay.h"
+#include "game/play/LevelBuilder.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
 #include "game/shell/demo_screen.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_system.h"
 #include "platform/core/app_options.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/render/app.h"
+#include "platform/ui/ui_system.h"
 
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::ParseAppOptions(argc, argv);
   if (options.help) {
-    std::fputs(rt::AppUsage().c_str(), stdout);
+    std::fputs((rt::AppUsage() + rt::App::Usage()).c_str(), stdout);
     return 0;
   }
   if (!options.error.empty()) {
-    std::fprintf(stderr, "screwfall: %s\n%s", options.error.c_str(), rt::AppUsage().c_str());
+    std::fprintf(stderr, "screwfall: %s\n%s%s", options.error.c_str(), rt::AppUsage().c_str(), rt::App::Usage().c_str());
     return 2;
   }
+  // Headless runs make no sound either.
+  if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   rt::RuntimeConfig config;
   config.dataDir = options.dataDir;
@@ -36,22 +46,58 @@ int main(int argc, char** argv) {
   if (!rt::Log::OpenFile(runtime.dataDir() + "/screwfall.log"))
     std::fprintf(stderr, "screwfall: cannot write the log file in %s\n", runtime.dataDir().c_str());
 
-  RegisterDemoScreen(runtime);
-  runtime.LoadScreen(0);
-
-  // Until the window lands, the demo runs on a fixed step for its set time.
-  const float step = 1.0f / 60.0f;
-  const int frames = options.frames >= 0
-                         ? options.frames
-                         : static_cast<int>(runtime.settings().Float("demo.seconds", 3.0f) / step);
-  auto next = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
-    runtime.Step(step);
-    if (!options.headless) {
-      next += std::chrono::microseconds(16667);
-      std::this_thread::sleep_until(next);
-    }
+  rt::App app(runtime, options);
+  if (!app.Open(&error)) {
+    std::fprintf(stderr, "screwfall: %s\n", error.c_str());
+    return 3;
   }
-  ReportDemo(runtime);
-  return 0;
+  rt::UiSystem::Install(runtime);
+
+  if (rt::HasExtraFlag(options, "--demo")) {
+    RegisterDemoScreen(runtime);
+    runtime.LoadScreen(0);
+    const int code = app.Run();
+    ReportDemo(runtime);
+    return code;
+  }
+
+  rt::PhysicsWorld& physics = rt::AddPhysics(runtime);
+  if (rt::RenderSystem* render = app.render())
+    render->SetDebugLines([&physics] {
+      std::vector<rt::DebugLine> lines;
+      for (const rt::PhysicsDebugLine& l : physics.DebugLines()) lines.push_back({l.a, l.b, l.color});
+      return lines;
+    });
+  LevelBuilder::Install(runtime);
+  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+
+  // --level strips:3 or shapes:N picks the level (the first Strips level by default).
+  SharedObjects::EnsureGameManager(runtime);
+  const std::string level = rt::ExtraOption(options, "--level", "strips:1");
+  const size_t colon = level.find(':');
+  const std::string family = level.substr(0, colon);
+  const int number = colon == std::string::npos ? 1 : std::atoi(level.c_str() + colon + 1);
+  GameManager& gm = *GameManager::Instance;
+  if ((family != "strips" && family != "shapes") || number < 1 || number > (family == "shapes" ? gm.Shapes_level : gm.Strips_Level)) {
+    std::fprintf(stderr, "screwfall: --level wants strips:N or shapes:N with N from 1 to the family's level count\n");
+    return 2;
+  }
+  gm.Mode = family == "shapes" ? LevelType::Shapes : LevelType::Strips;
+  gm.LevelNo = number - 1;
+
+  Autoplay* autoplay = nullptr;
+  if (rt::HasExtraFlag(options, "--autoplay")) {
+    rt::Object* o = runtime.CreateObject("Autoplay");
+    autoplay = o->AddComponent<Autoplay>([&](Autoplay& a) {
+      a.playOn = rt::HasExtraFlag(options, "--play-on");
+      a.quitWhenDone = true;
+    });
+  }
+  runtime.LoadScreen("GamePlay");
+  const int code = app.Run();
+  if (autoplay) {
+    for (const std::string& line : autoplay->results()) std::printf("%s\n", line.c_str());
+    return autoplay->failed() || !autoplay->finished() ? 1 : code;
+  }
+  return code;
 }

@@ -25,7 +25,9 @@ void Component::Destroy() {
   if (removed_ || !object_) return;
   removed_ = true;
   ++Object::changeCount_;
-  if (!object_->isTemplate()) object_->runtime().QueueDestroy(this);
+  if (object_->isTemplate()) return;
+  object_->runtime().QueueDestroy(this);
+  OnDestroyRequested();
 }
 
 void Component::EnsureCreated() {

@@ -48,6 +48,8 @@ class Component : public Living {
   ~Component() override;
 
   Object& object() const { return *object_; }
+  // False only inside the `init` step of AddComponent, before the component joins its object.
+  bool attached() const { return object_ != nullptr; }
   Runtime& runtime() const;
   const Clock& time() const;
   KeyValueStore& store() const;
@@ -61,7 +63,10 @@ class Component : public Living {
   // Set once Destroy() was asked for this component alone.
   bool removed() const { return removed_; }
   // Removes this component at the end of the frame; the object stays.
+  // OnDestroyRequested runs at once, for components that must let go of
+  // something immediately (a body leaving the physics world).
   void Destroy();
+  virtual void OnDestroyRequested() {}
 
   // Deep copy for template instantiation; ComponentOf<T> provides it.
   virtual std::unique_ptr<Component> Clone() const = 0;

@@ -4,6 +4,10 @@
 // Adding or removing while the list runs is safe: entries added during a run
 // wait for the next one, entries removed during a run are not called.
 //
+// Copying a list copies its entries. While a template is instantiated, an
+// entry aimed at a member of an object inside the copied tree is retargeted to
+// the copy (like a Ref); keyed lambdas keep whatever they captured.
+//
 //   rt::Event<int> Update_Coin;
 //   Update_Coin.Add(this, &CoinBar::Show);     // member of a living target
 //   Update_Coin.Add(&LogValue);                // free function
@@ -25,18 +29,29 @@ namespace rt {
 template <class... Args>
 class Event {
  public:
+  Event() = default;
+  Event(const Event& o) { CopyFrom(o); }
+  Event& operator=(const Event& o) {
+    if (this != &o) {
+      Clear();
+      CopyFrom(o);
+    }
+    return *this;
+  }
+
   template <class T>
   void Add(T* target, void (T::*op)(Args...)) {
-    entries_.push_back(std::make_shared<Entry>(Entry{RefBase(target), true, KeyOf(op), {},
-                                                     [target, op](Args... a) { (target->*op)(a...); }}));
+    entries_.push_back(std::make_shared<Entry>(Entry{RefBase(target), true, KeyOf(op), {}, {},
+                                                     [op](Living* t, Args... a) { (static_cast<T*>(t)->*op)(a...); }}));
   }
   void Add(void (*op)(Args...)) {
-    entries_.push_back(std::make_shared<Entry>(Entry{RefBase(), false, KeyOf(op), {}, op}));
+    entries_.push_back(std::make_shared<Entry>(Entry{RefBase(), false, KeyOf(op), {}, op, {}}));
   }
   // A lambda or other callable, told apart by `key`. With a target, the entry
   // is skipped once the target is destroyed.
   void Add(const Living* target, std::string key, std::function<void(Args...)> op) {
-    entries_.push_back(std::make_shared<Entry>(Entry{RefBase(target), target != nullptr, {}, std::move(key), std::move(op)}));
+    entries_.push_back(
+        std::make_shared<Entry>(Entry{RefBase(target), target != nullptr, {}, std::move(key), std::move(op), {}}));
   }
 
   template <class T>
@@ -50,8 +65,12 @@ class Event {
     auto snapshot = entries_;  // safe against changes made by the callbacks
     for (auto& e : snapshot) {
       if (e->removed) continue;
-      if (e->hasTarget && !e->target.living()) continue;
-      e->op(args...);
+      Living* target = e->target.living();
+      if (e->hasTarget && !target) continue;
+      if (e->member)
+        e->member(target, args...);
+      else
+        e->op(args...);
     }
   }
 
@@ -74,9 +93,15 @@ class Event {
     bool hasTarget;
     Key key;
     std::string name;
-    std::function<void(Args...)> op;
+    std::function<void(Args...)> op;                // free functions and lambdas
+    std::function<void(Living*, Args...)> member;   // members, called on the (retargeted) target
     bool removed = false;
   };
+
+  void CopyFrom(const Event& o) {
+    for (auto& e : o.entries_)
+      if (!e->removed) entries_.push_back(std::make_shared<Entry>(Entry{e->target, e->hasTarget, e->key, e->name, e->op, e->member}));
+  }
 
   template <class P>
   static Key KeyOf(P p) {

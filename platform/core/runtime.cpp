@@ -155,14 +155,14 @@ void Runtime::Step(float realDelta) {
   clock_.time += clock_.deltaTime;
   clock_.realTime += real;
 
-  for (auto& [type, s] : systems_) s->OnInput(*this);
-  for (auto& [type, s] : systems_) s->OnPhysics(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhysics(*this);
   RunStarts();
   RunUpdates();
   scheduler_.Run(clock_);
   tweens_.Update(clock_);
-  for (auto& [type, s] : systems_) s->OnLate(*this);
-  for (auto& [type, s] : systems_) s->OnRender(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnLate(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnRender(*this);
   EndOfFrame();
   ++clock_.frameCount;
   inFrame_ = false;
@@ -260,6 +260,16 @@ void Runtime::RegisterScreen(std::string name, int buildIndex, std::function<voi
   screens_.push_back({std::move(name), buildIndex, std::move(build)});
 }
 
+NetworkReachability Runtime::reachability() const {
+  const int value = config_.settings.Int("network.reachability", static_cast<int>(NetworkReachability::ReachableViaLocalAreaNetwork));
+  if (value <= 0) return NetworkReachability::NotReachable;
+  return value == 1 ? NetworkReachability::ReachableViaCarrierDataNetwork : NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+void Runtime::SetReachability(NetworkReachability reachability) {
+  config_.settings.Set("network.reachability", static_cast<int>(reachability));
+}
+
 bool Runtime::LoadScreen(const std::string& name) {
   for (size_t i = 0; i < screens_.size(); ++i)
     if (screens_[i].name == name) {
@@ -288,7 +298,7 @@ void Runtime::SwitchScreen(int entry) {
     if (!r->kept_) leaving.push_back(r.get());
   DestroyNow(leaving, {});
   std::erase(components_, nullptr);
-  for (auto& [type, s] : systems_) s->OnScreenUnloaded(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnScreenUnloaded(*this);
   screenName_ = screens_[entry].name;
   screenIndex_ = screens_[entry].index;
   ++screenLoads_;

@@ -2,18 +2,12 @@
 
 namespace rt {
 
-void BoxCollider::SetSize(Vec2 size) {
-  if (size == size_) return;
-  size_ = size;
-  ShapeChanged();
-}
-
-std::vector<Collider::Shape> BoxCollider::LocalShapes() const {
-  if (!(size_.x > 0) || !(size_.y > 0)) return {};
-  const Vec2 h = size_ * 0.5f, c = offset();
+void BoxCollider::BuildShapes(std::vector<Shape>& out) const {
+  if (!(size.x > 0) || !(size.y > 0)) return;
+  const Vec2 h = size * 0.5f, c = offset;
   Shape s;
   s.points = {{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
-  return {s};
+  out.push_back(std::move(s));
 }
 
 }  // namespace rt

@@ -1,4 +1,4 @@
-// An axis-aligned box in its object's space (it turns with the object).
+// A box of `size` centred on the offset, turning with its object.
 #pragma once
 
 #include "platform/physics/collider.h"
@@ -7,13 +7,8 @@ namespace rt {
 
 class BoxCollider : public ColliderOf<BoxCollider> {
  public:
-  Vec2 size() const { return size_; }
-  void SetSize(Vec2 size);
-
-  std::vector<Shape> LocalShapes() const override;
-
- private:
-  Vec2 size_{1, 1};
+  Vec2 size{1, 1};
+  void BuildShapes(std::vector<Shape>& out) const override;
 };
 
 }  // namespace rt

@@ -2,19 +2,13 @@
 
 namespace rt {
 
-void CircleCollider::SetRadius(float radius) {
-  if (radius == radius_) return;
-  radius_ = radius;
-  ShapeChanged();
-}
-
-std::vector<Collider::Shape> CircleCollider::LocalShapes() const {
-  if (!(radius_ > 0)) return {};
+void CircleCollider::BuildShapes(std::vector<Shape>& out) const {
+  if (!(radius > 0)) return;
   Shape s;
-  s.kind = Shape::Kind::Circle;
-  s.center = offset();
-  s.radius = radius_;
-  return {s};
+  s.circle = true;
+  s.centre = offset;
+  s.radius = radius;
+  out.push_back(std::move(s));
 }
 
 }  // namespace rt

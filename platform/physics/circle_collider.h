@@ -1,4 +1,4 @@
-// A circle collider; under a non-uniform scale the radius follows the larger axis.
+// A circle; under a non-uniform scale the radius follows the larger axis.
 #pragma once
 
 #include "platform/physics/collider.h"
@@ -7,13 +7,8 @@ namespace rt {
 
 class CircleCollider : public ColliderOf<CircleCollider> {
  public:
-  float radius() const { return radius_; }
-  void SetRadius(float radius);
-
-  std::vector<Shape> LocalShapes() const override;
-
- private:
-  float radius_ = 0.5f;
+  float radius = 0.5f;
+  void BuildShapes(std::vector<Shape>& out) const override;
 };
 
 }  // namespace rt

@@ -8,63 +8,37 @@
 namespace rt {
 
 namespace {
-std::atomic<uint64_t> nextCreationOrder{1};
+std::atomic<uint64_t> nextOrder{1};
 }
 
-Collider::Collider() : creationOrder_(nextCreationOrder++) {}
+Collider::Collider() : order_(nextOrder++) {}
 
 Collider::Collider(const Collider& other)
     : Component(other),
-      trigger_(other.trigger_),
-      offset_(other.offset_),
-      density_(other.density_),
-      friction_(other.friction_),
-      bounciness_(other.bounciness_),
-      creationOrder_(nextCreationOrder++) {}
+      isTrigger(other.isTrigger),
+      offset(other.offset),
+      density(other.density),
+      friction(other.friction),
+      restitution(other.restitution),
+      order_(nextOrder++) {}
 
-void Collider::ShapeChanged() {
+void Collider::Refresh() {
   if (link_) link_.world->Changed(*this);
 }
 
-void Collider::SetTrigger(bool trigger) {
-  if (trigger == trigger_) return;
-  trigger_ = trigger;
-  ShapeChanged();
-}
+RigidBody* Collider::attachedBody() const { return link_ ? link_.world->AttachedBody(*this) : nullptr; }
 
-void Collider::SetOffset(Vec2 offset) {
-  if (offset == offset_) return;
-  offset_ = offset;
-  ShapeChanged();
-}
-
-void Collider::SetDensity(float density) {
-  if (density == density_) return;
-  density_ = density;
-  ShapeChanged();
-}
-
-void Collider::SetFriction(float friction) {
-  if (friction == friction_) return;
-  friction_ = friction;
-  ShapeChanged();
-}
-
-void Collider::SetBounciness(float bounciness) {
-  if (bounciness == bounciness_) return;
-  bounciness_ = bounciness;
-  ShapeChanged();
-}
-
-RigidBody* Collider::attachedRigidbody() const { return link_ ? link_.world->AttachedBody(*this) : nullptr; }
-
-bool Collider::simulated() const { return link_ && link_.world->Simulated(*this); }
+size_t Collider::fixtureCount() const { return link_ ? link_.world->FixtureCount(*this) : 0; }
 
 void Collider::OnEnable() {
   if (auto* world = runtime().GetSystem<PhysicsWorld>()) world->Add(*this);
 }
 
 void Collider::OnDisable() {
+  if (link_) link_.world->Remove(*this);
+}
+
+void Collider::OnDestroyRequested() {
   if (link_) link_.world->Remove(*this);
 }
 

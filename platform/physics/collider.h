@@ -1,18 +1,23 @@
-// Base of the collider components: circle, box, capsule and polygon.
+// Base of the collider components: circle, box, capsule and polygon. Shapes
+// are given in the object's local units and scaled with it.
 //
 // A collider belongs to the nearest rigid body at or above its object; below
 // a body it is one of the body's fixtures, at its placement relative to the
-// body's object (scale included). A collider without a body above it is a
-// static collider that follows its object when the object is moved.
+// body's object. A collider without a body above it is a static collider that
+// follows its object when the object is moved.
 //
-// A trigger reports trigger enter and exit and does not push; a solid collider
-// reports collision enter. Contacts go to every active and enabled component
-// of both objects (Component::OnTriggerEnter and so on), after the physics
-// step. Disabling the collider, deactivating or destroying its object ends its
-// contacts with an exit.
+// A trigger reports trigger enter and exit and does not push; two solid
+// colliders report collision enter. Contacts arrive after the physics step,
+// in the creation order of the colliders involved, at every active and
+// enabled component of the collider's object (and of its body's object, when
+// that is another one). A touching collider that is disabled, deactivated or
+// destroyed produces its exit at once (Destroy() of a whole object: before
+// the frame ends, while the object still exists).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -25,57 +30,44 @@ class RigidBody;
 
 class Collider : public Component {
  public:
-  // One convex piece of a collider, in its object's local space (offset
-  // included, before the object's scale).
-  struct Shape {
-    enum class Kind { Circle, Polygon };
-    Kind kind = Kind::Polygon;
-    Vec2 center{};             // circle
-    float radius = 0;          // circle
-    std::vector<Vec2> points;  // polygon: convex, counter-clockwise, 3 to 8 points
-  };
+  // --- configured (on a live collider, call Refresh() after changing them)
+  bool isTrigger = false;
+  Vec2 offset;
+  float density = 1;
+  float friction = 0.3f;
+  float restitution = 0.1f;
 
   Collider();
   Collider(const Collider& other);
 
-  bool isTrigger() const { return trigger_; }
-  void SetTrigger(bool trigger);
-  Vec2 offset() const { return offset_; }
-  void SetOffset(Vec2 offset);
-  float density() const { return density_; }
-  void SetDensity(float density);
-  float friction() const { return friction_; }
-  void SetFriction(float friction);
-  float bounciness() const { return bounciness_; }
-  void SetBounciness(float bounciness);
+  // One convex piece, in the object's local units (offset included).
+  struct Shape {
+    bool circle = false;
+    Vec2 centre;               // circle centre
+    float radius = 0;          // circle radius
+    std::vector<Vec2> points;  // convex polygon, counter-clockwise, 3 to 8 points
+  };
+  // The collider's convex pieces (concave outlines already split); none when
+  // the geometry is unusable.
+  virtual void BuildShapes(std::vector<Shape>& out) const = 0;
 
-  // Creation order among all colliders: contacts found in the same step are
+  // Makes the fixtures again after the fields or the shape changed.
+  void Refresh();
+  // Creation order among all colliders: contacts found in one step are
   // delivered in this order.
-  uint64_t creationOrder() const { return creationOrder_; }
-  // The body this collider is a fixture of; null for a static collider or
-  // while it is not in the world.
-  RigidBody* attachedRigidbody() const;
-  bool simulated() const;  // in the world now
-
-  // The collider's convex pieces. Empty when the geometry is unusable.
-  virtual std::vector<Shape> LocalShapes() const = 0;
+  uint64_t order() const { return order_; }
+  // The body this collider is a fixture of; null for a static collider.
+  RigidBody* attachedBody() const;
+  size_t fixtureCount() const;
+  bool inWorld() const { return fixtureCount() > 0; }
 
   void OnEnable() override;
   void OnDisable() override;
-
- protected:
-  // Subclasses call this when their geometry changes.
-  void ShapeChanged();
+  void OnDestroyRequested() override;
 
  private:
   friend class PhysicsWorld;
-
-  bool trigger_ = false;
-  Vec2 offset_{};
-  float density_ = 1;
-  float friction_ = 0.4f;
-  float bounciness_ = 0;
-  uint64_t creationOrder_;
+  uint64_t order_;
   physics_detail::Link<physics_detail::ColliderEntry> link_;
 };
 
@@ -83,9 +75,7 @@ class Collider : public Component {
 template <class T>
 class ColliderOf : public Collider {
  public:
-  std::unique_ptr<Component> Clone() const override {
-    return std::make_unique<T>(static_cast<const T&>(*this));
-  }
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
   const char* TypeName() const override { return typeid(T).name(); }
 };
 

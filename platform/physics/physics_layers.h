@@ -1,22 +1,16 @@
-// Physics layers: up to 32 named layers and which of them collide.
+// Physics layers by name, from the settings: "physics.layers" lists up to 64
+// names (the index of a name is the layer an object carries, Object::layer()),
+// and "physics.matrix" says which layers touch which:
 //
-// An object's layer is Object::layer(), an index into this table. The table
-// comes from the settings:
+//   "matrix": { "Layer1": ["Layer1", "BoardItems"], ... }
 //
-//   "physics": {
-//     "layers": ["Default", "BoardItems", "Layer1", ...],      // index = position
-//     "matrix": { "Layer1": ["Layer1", "BoardItems"], ... }
-//   }
-//
-// A layer named in "matrix" collides only the layers in its list; a layer that
-// is not named there collides with every layer. Two layers collide when each side lets
-// the other, so the lists need not repeat each other and the order of the
-// entries does not matter. Triggers follow the same matrix as solid colliders.
-// Without "layers" there is one layer, "Default"; without "matrix" everything
-// collides with everything.
+// A layer listed there touches only the layers in its list; a layer not
+// listed touches every layer. Two layers touch when each allows the other, so
+// the lists need not repeat each other and their order does not matter.
+// Triggers follow the same table. Without "layers" there is one layer,
+// "Default"; without "matrix" everything touches everything.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,31 +21,28 @@ class Settings;
 
 class PhysicsLayers {
  public:
-  static constexpr int kMaxLayers = 32;
+  static constexpr int kMaxLayers = 64;
 
-  PhysicsLayers();  // "Default" only; everything collides
-  // Reads "physics.layers" and "physics.matrix"; unknown names and extra
-  // layers are left out with one log line each.
+  PhysicsLayers();  // "Default" only; everything touches
+  // Unknown names and layers past 64 are left out with one log line each.
   explicit PhysicsLayers(const Settings& settings);
 
-  int count() const { return static_cast<int>(names_.size()); }
-  // Index of a layer by name, -1 when there is none.
+  // Index of a layer name; 0 (the first layer) for a name that is not defined.
   int IndexOf(const std::string& name) const;
   // Name of a layer, empty for an index without one.
   const std::string& Name(int index) const;
+  size_t count() const { return names_.size(); }
 
-  // Layer indices outside 0..31 never collide with anything.
-  bool Collide(int a, int b) const;
-  void SetCollide(int a, int b, bool collide);
-  // Bit i set: this layer collides with layer i.
-  uint32_t Mask(int layer) const;
+  // Layer indices outside 0..63 touch everything.
+  bool Touch(int a, int b) const;
+  void SetTouch(int a, int b, bool touch);
+
+  // For code that has the settings at hand (0 for an unknown name).
+  static int IndexOf(const Settings& settings, const std::string& name);
 
  private:
   std::vector<std::string> names_;
-  std::array<uint32_t, kMaxLayers> mask_;
+  uint64_t mask_[kMaxLayers];
 };
-
-// The index of a layer named in the settings ("physics.layers"), -1 if absent.
-int LayerIndex(const Settings& settings, const std::string& name);
 
 }  // namespace rt

@@ -51,6 +51,7 @@ struct ColliderEntry {
   Object* object = nullptr;       // never read once dead
   Ref<Collider> componentRef;
   Ref<Object> objectRef;
+  Ref<Object> bodyObjectRef;  // the body's object when that is another one: it hears the contacts too
   std::string tag, name;  // kept for the exits that follow the object's end
   BodyEntry* owner = nullptr;
   std::vector<b2Fixture*> fixtures;
@@ -153,6 +154,14 @@ bool UsablePolygon(const std::vector<b2Vec2>& pts) {
   return std::fabs(area2) * 0.5f > b2_linearSlop * b2_linearSlop;
 }
 
+// Sets a flag for a scope, restoring what it was.
+struct Busy {
+  bool& flag;
+  bool was;
+  explicit Busy(bool& f) : flag(f), was(f) { flag = true; }
+  ~Busy() { flag = was; }
+};
+
 const Color kSolidAwake{0.3f, 0.9f, 0.3f, 1};
 const Color kSolidAsleep{0.55f, 0.55f, 0.55f, 1};
 const Color kSolidStatic{0.35f, 0.55f, 1.0f, 1};
@@ -226,7 +235,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     auto* a = reinterpret_cast<ColliderEntry*>(fa->GetUserData().pointer);
     auto* b = reinterpret_cast<ColliderEntry*>(fb->GetUserData().pointer);
     if (!a || !b || a->dead || b->dead) return false;
-    return layers.Collide(a->layer, b->layer);
+    return layers.Touch(a->layer, b->layer);
   }
   void SayGoodbye(b2Joint* joint) override {
     // Joints go with their bodies; forget the handles.
@@ -257,7 +266,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   void CreateBody(BodyEntry& b) {
     const Affine w = b.object->localToWorld();
     b2BodyDef def;
-    def.type = b.component ? ToB2(b.component->bodyType()) : b2_staticBody;
+    def.type = b.component ? ToB2(b.component->type) : b2_staticBody;
     def.position = Sim({w.tx, w.ty});
     def.angle = b.object->rotation() * kDegToRad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
@@ -301,20 +310,20 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     if (b.freeze) world.DestroyJoint(b.freeze);
     b.freeze = nullptr;
     const RigidBody* rb = b.component;
-    if (!rb || rb->bodyType() != BodyType::Dynamic || (!rb->freezePositionX() && !rb->freezePositionY())) return;
+    if (!rb || rb->type != BodyType::Dynamic || (!rb->freezeX && !rb->freezeY)) return;
     const b2Vec2 at = b.body->GetPosition();
     b2Vec2 v = b.body->GetLinearVelocity();
-    if (rb->freezePositionX()) v.x = 0;
-    if (rb->freezePositionY()) v.y = 0;
+    if (rb->freezeX) v.x = 0;
+    if (rb->freezeY) v.y = 0;
     b.body->SetLinearVelocity(v);
-    if (rb->freezePositionX() && rb->freezePositionY()) {
+    if (rb->freezeX && rb->freezeY) {
       b2RevoluteJointDef def;
       def.Initialize(ground, b.body, at);
       b.freeze = world.CreateJoint(&def);
     } else {
       // A point on a line: free along one axis, turning freely.
       b2WheelJointDef def;
-      def.Initialize(ground, b.body, at, rb->freezePositionX() ? b2Vec2(0, 1) : b2Vec2(1, 0));
+      def.Initialize(ground, b.body, at, rb->freezeX ? b2Vec2(0, 1) : b2Vec2(1, 0));
       b.freeze = world.CreateJoint(&def);
     }
   }
@@ -322,17 +331,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   void ApplySettings(BodyEntry& b) {
     RigidBody& rb = *b.component;
     b2Body* body = b.body;
-    const b2BodyType type = ToB2(rb.bodyType());
+    const b2BodyType type = ToB2(rb.type);
     if (body->GetType() != type) body->SetType(type);
-    body->SetGravityScale(rb.gravityScale());
-    body->SetLinearDamping(std::max(0.0f, rb.linearDamping()));
-    body->SetAngularDamping(std::max(0.0f, rb.angularDamping()));
-    if (body->IsFixedRotation() != rb.freezeRotation()) body->SetFixedRotation(rb.freezeRotation());
-    const bool wantFreeze = type == b2_dynamicBody && (rb.freezePositionX() || rb.freezePositionY());
-    if (rb.freezePositionX() != b.appliedFreezeX || rb.freezePositionY() != b.appliedFreezeY ||
-        wantFreeze != (b.freeze != nullptr)) {
-      b.appliedFreezeX = rb.freezePositionX();
-      b.appliedFreezeY = rb.freezePositionY();
+    body->SetGravityScale(rb.gravityScale);
+    body->SetLinearDamping(std::max(0.0f, rb.linearDamping));
+    body->SetAngularDamping(std::max(0.0f, rb.angularDamping));
+    if (body->IsFixedRotation() != rb.freezeRotation) body->SetFixedRotation(rb.freezeRotation);
+    const bool wantFreeze = type == b2_dynamicBody && (rb.freezeX || rb.freezeY);
+    if (rb.freezeX != b.appliedFreezeX || rb.freezeY != b.appliedFreezeY || wantFreeze != (b.freeze != nullptr)) {
+      b.appliedFreezeX = rb.freezeX;
+      b.appliedFreezeY = rb.freezeY;
       RebuildFreeze(b);
     }
     if (type != b2_staticBody) {
@@ -340,7 +348,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       if (rb.angularVelocitySet_) body->SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
     }
     rb.velocitySet_ = rb.angularVelocitySet_ = false;
-    rb.wakeUp_ = false;
     if (type != b2_staticBody) body->SetAwake(true);
     b.settingsDirty = false;
   }
@@ -436,24 +443,27 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     Collider& col = *c.component;
     BodyEntry& owner = *c.owner;
     Capture(c.chain, c.object, owner.object);
+    c.bodyObjectRef = owner.component && owner.object != c.object ? Ref<Object>(owner.object) : Ref<Object>();
     c.layer = c.object->layer();
-    c.trigger = col.isTrigger();
+    c.trigger = col.isTrigger;
     // Collider space -> body space (world units): the body frame has no scale.
     const b2Vec2 bp = owner.body->GetPosition();
     const Affine frame = Affine::Compose(World(bp), owner.body->GetAngle() * kRadToDeg, {1, 1});
     const Affine m = frame.Inverse() * c.object->localToWorld();
     const Vec2 scale = ScaleOf(m);
     b2FixtureDef def;
-    def.density = std::max(0.0f, col.density()) * toWorld * toWorld;  // mass = density x area in world units
-    def.friction = std::max(0.0f, col.friction());
-    def.restitution = std::max(0.0f, col.bounciness());
+    def.density = std::max(0.0f, col.density) * toWorld * toWorld;  // mass = density x area in world units
+    def.friction = std::max(0.0f, col.friction);
+    def.restitution = std::max(0.0f, col.restitution);
     def.isSensor = c.trigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     bool refused = false;
-    for (const Collider::Shape& s : col.LocalShapes()) {
-      if (s.kind == Collider::Shape::Kind::Circle) {
+    shapes.clear();
+    col.BuildShapes(shapes);
+    for (const Collider::Shape& s : shapes) {
+      if (s.circle) {
         b2CircleShape circle;
-        circle.m_p = Sim(m.Apply(s.center));
+        circle.m_p = Sim(m.Apply(s.centre));
         circle.m_radius = s.radius * std::max(scale.x, scale.y) * toSim;
         if (!(circle.m_radius > b2_linearSlop) || !std::isfinite(circle.m_radius)) {
           refused = true;
@@ -501,7 +511,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     def.localAnchorA = j.localA;
     def.localAnchorB = localB;
     def.referenceAngle = def.bodyB->GetAngle() - def.bodyA->GetAngle();
-    def.collideConnected = j.component->enableCollision();
+    def.collideConnected = j.component->enableCollision;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&j);
     return world.CreateJoint(&def);
   }
@@ -514,11 +524,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     BodyEntry* a = EntryOf(h.GetComponent<RigidBody>());
     if (!a) return;  // no body here: inert until one comes
     BodyEntry* b = nullptr;
-    if (h.connectedBodySet_) {
+    if (h.connectedSet_) {
       b = EntryOf(h.connectedBody());
       if (!b || b == a) return;  // the connected body is gone or not in the world
     }
-    if (h.autoConfigure_) h.DeriveConnectedAnchor();
+    if (h.auto_) h.Derive();
     j.a = a;
     j.b = b;
     a->joints.push_back(&j);
@@ -551,6 +561,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   // Brings the simulation up to date with the objects. Only ever called
   // outside the simulation step.
   void Sync(bool beforeStep, float dt) {
+    Busy hold(busy);
     if (Object::changeCount() != seenChanges) Scan();
     if (anyDead) {
       for (auto& j : joints)
@@ -682,7 +693,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   }
 
   void FreeDead() {
-    if (!anyDead) return;
+    if (!anyDead || delivering > 0) return;
     anyDead = false;
     std::erase_if(joints, [](auto& j) { return j->dead; });
     std::erase_if(colliders, [](auto& c) { return c->dead && !c->owner && c->fixtures.empty(); });
@@ -732,13 +743,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   }
 
   static void Notify(ColliderEntry& self, ColliderEntry& other, Kind kind) {
-    Object* o = self.objectRef.get();
-    if (!o || !o->activeInHierarchy()) return;
     Contact contact;
     contact.other = other.componentRef.get();
     contact.otherObject = other.objectRef.get();
     contact.otherTag = contact.otherObject ? contact.otherObject->tag() : other.tag;
     contact.otherName = contact.otherObject ? contact.otherObject->name() : other.name;
+    Tell(self.objectRef.get(), contact, kind);
+    Tell(self.bodyObjectRef.get(), contact, kind);
+  }
+
+  static void Tell(Object* o, const Contact& contact, Kind kind) {
+    if (!o || !o->activeInHierarchy()) return;
     const auto& list = o->components();
     for (size_t i = 0; i < list.size(); ++i) {
       Component* c = list[i].get();
@@ -752,6 +767,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     }
   }
 
+  // Handlers may make the world settle again (a nested Flush); the entries of
+  // this batch stay alive until the outermost delivery is over.
   void Deliver() {
     if (events.empty()) return;
     std::vector<Event> batch;
@@ -759,10 +776,18 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::stable_sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
       return x.first != y.first ? x.first < y.first : x.second < y.second;
     });
+    ++delivering;
     for (const Event& e : batch) {
       Notify(*e.a, *e.b, e.kind);
       Notify(*e.b, *e.a, e.kind);
     }
+    --delivering;
+  }
+
+  // Components joined or left: outside the simulation's own work this takes
+  // effect at once.
+  void Settle() {
+    if (!busy) Flush();
   }
 
   // Applies what handlers and updates changed and delivers the exits that
@@ -779,9 +804,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
 
   void Step() {
     Sync(true, fixedStep);
-    stepping = true;
-    world.Step(fixedStep, options.velocityIterations, options.positionIterations);
-    stepping = false;
+    {
+      Busy hold(busy);
+      stepping = true;
+      world.Step(fixedStep, options.velocityIterations, options.positionIterations);
+      stepping = false;
+    }
     ++steps;
     const bool clean = Object::changeCount() == seenChanges;
     WriteBack();
@@ -805,6 +833,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   double accumulator = 0;
   uint64_t steps = 0;
   bool stepping = false;
+  bool busy = false;    // in Sync or in the step: removals wait for the end of it
+  int delivering = 0;   // depth of Deliver() calls
   bool debugView = false;
   bool bodiesChanged = false;
   bool anyDead = false;
@@ -822,6 +852,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   std::unordered_map<uint64_t, Pair> pairs;
   std::vector<Changed> changed;
   std::vector<Event> events;
+  std::vector<Collider::Shape> shapes;  // scratch for BuildFixtures
 };
 
 // ---------------------------------------------------------------- the System
@@ -886,15 +917,19 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
 
 const PhysicsLayers& PhysicsWorld::layers() const { return impl_->layers; }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->layers.Collide(a, b); }
-
-void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
-  if (impl_->layers.Collide(a, b) == collide) return;
-  impl_->layers.SetCollide(a, b, collide);
+void PhysicsWorld::SetLayersTouch(int a, int b, bool touch) {
+  if (impl_->layers.Touch(a, b) == touch) return;
+  impl_->layers.SetTouch(a, b, touch);
   impl_->matrixChanged = true;
 }
 
-uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+int PhysicsWorld::stepsTaken() const { return static_cast<int>(impl_->steps); }
+
+size_t PhysicsWorld::bodyCount() const {
+  size_t n = 0;
+  for (const auto& b : impl_->bodies) n += !b->dead && b->body;
+  return n;
+}
 
 bool PhysicsWorld::stepping() const { return impl_->stepping; }
 
@@ -970,6 +1005,7 @@ void PhysicsWorld::Add(RigidBody& rb) {
   rb.link_.Set(this, e.get());
   m.bodies.push_back(std::move(e));
   m.bodiesChanged = m.needBodies = true;
+  impl_->Settle();
 }
 
 void PhysicsWorld::Remove(RigidBody& rb) {
@@ -981,6 +1017,7 @@ void PhysicsWorld::Remove(RigidBody& rb) {
   e->dead = true;
   m.explicitBodies.erase(e->object);
   m.anyDead = m.bodiesChanged = true;
+  impl_->Settle();
 }
 
 void PhysicsWorld::Changed(RigidBody& rb) {
@@ -992,7 +1029,7 @@ void PhysicsWorld::Add(Collider& c) {
   Impl& m = *impl_;
   auto e = std::make_unique<ColliderEntry>();
   e->id = m.nextColliderId++;
-  e->order = c.creationOrder();
+  e->order = c.order();
   e->component = &c;
   e->object = &c.object();
   e->componentRef = &c;
@@ -1000,6 +1037,7 @@ void PhysicsWorld::Add(Collider& c) {
   c.link_.Set(this, e.get());
   m.colliders.push_back(std::move(e));
   m.needColliders = true;
+  impl_->Settle();
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -1017,6 +1055,7 @@ void PhysicsWorld::Remove(Collider& c) {
                                    std::all_of(owner->colliders.begin(), owner->colliders.end(),
                                                [](ColliderEntry* x) { return x->dead; }))
     m.ReleaseImplicit(*owner);
+  impl_->Settle();
 }
 
 void PhysicsWorld::Changed(Collider& c) {
@@ -1031,6 +1070,7 @@ void PhysicsWorld::Add(HingeJoint& h) {
   h.link_.Set(this, e.get());
   impl_->joints.push_back(std::move(e));
   impl_->needJoints = true;
+  impl_->Settle();
 }
 
 void PhysicsWorld::Remove(HingeJoint& h) {
@@ -1040,6 +1080,7 @@ void PhysicsWorld::Remove(HingeJoint& h) {
   e->component = nullptr;
   e->dead = true;
   impl_->anyDead = true;
+  impl_->Settle();
 }
 
 void PhysicsWorld::Changed(HingeJoint& h) {
@@ -1076,17 +1117,17 @@ bool PhysicsWorld::Pulling(const HingeJoint& h) const {
   return e && e->joint && e->pullLeft > 0;
 }
 
-bool PhysicsWorld::Simulated(const RigidBody& rb) const {
+bool PhysicsWorld::InWorld(const RigidBody& rb) const {
   const BodyEntry* e = rb.link_.entry;
   return e && e->body;
 }
 
-bool PhysicsWorld::Simulated(const Collider& c) const {
+size_t PhysicsWorld::FixtureCount(const Collider& c) const {
   const ColliderEntry* e = c.link_.entry;
-  return e && !e->fixtures.empty();
+  return e ? e->fixtures.size() : 0;
 }
 
-bool PhysicsWorld::Simulated(const HingeJoint& h) const {
+bool PhysicsWorld::InWorld(const HingeJoint& h) const {
   const JointEntry* e = h.link_.entry;
   return e && e->joint;
 }

@@ -14,8 +14,10 @@
 //      of the colliders involved (never in the simulation's own order); what
 //      the handlers change (destroy, deactivate, add joints) is applied after
 //      the step, and the exits it causes are delivered straight away.
-// OnLate applies removals made during the frame's updates and delivers their
-// exits, while the objects involved still exist.
+// Outside the step, components joining or leaving the world (enable,
+// disable, Destroy() of a component) take effect at once, with the exits
+// that leaving causes; Destroy() of an object is noticed at the next look
+// (OnLate of the same frame at the latest), while the object still exists.
 //
 // Units: one world unit (the transforms' unit) is "physics.unitsPerMeter"
 // simulation metres, 1 by default. The simulation is tuned for moving objects
@@ -82,11 +84,12 @@ class PhysicsWorld : public System {
   Vec2 gravity() const;
   void SetGravity(Vec2 gravity);
   const PhysicsLayers& layers() const;
-  bool LayersCollide(int a, int b) const;
-  void SetLayersCollide(int a, int b, bool collide);
+  void SetLayersTouch(int a, int b, bool touch);
 
   // Steps taken since the world was made.
-  uint64_t stepCount() const;
+  int stepsTaken() const;
+  // Bodies in the simulation, the static bodies of colliders without a rigid body included.
+  size_t bodyCount() const;
   // True while the simulation steps (contacts are only collected then).
   bool stepping() const;
 
@@ -125,11 +128,11 @@ class PhysicsWorld : public System {
   float AngularVelocity(const RigidBody& body) const;
   bool Awake(const RigidBody& body) const;
   float Mass(const RigidBody& body) const;
+  bool InWorld(const RigidBody& body) const;
   RigidBody* AttachedBody(const Collider& collider) const;
+  size_t FixtureCount(const Collider& collider) const;
   bool Pulling(const HingeJoint& joint) const;
-  bool Simulated(const RigidBody& body) const;
-  bool Simulated(const Collider& collider) const;
-  bool Simulated(const HingeJoint& joint) const;
+  bool InWorld(const HingeJoint& joint) const;
 
   std::unique_ptr<Impl> impl_;
 };

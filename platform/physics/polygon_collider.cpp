@@ -5,26 +5,30 @@
 
 namespace rt {
 
-void PolygonCollider::SetPoints(std::vector<Vec2> points) {
-  points_ = std::move(points);
-  PolygonSplitResult split = SplitIntoConvex(points_, 8);
-  pieces_ = std::move(split.pieces);
-  error_ = std::move(split.error);
-  if (!error_.empty()) Log::Write("PolygonCollider: outline of " + std::to_string(points_.size()) + " points refused: " + error_);
-  ShapeChanged();
+void PolygonCollider::Split() const {
+  if (split_ && splitOf_ == points) return;
+  split_ = true;
+  splitOf_ = points;
+  PolygonSplitResult result = SplitIntoConvex(points, 8);
+  pieces_ = std::move(result.pieces);
+  error_ = std::move(result.error);
+  if (!error_.empty())
+    Log::Write("PolygonCollider: outline of " + std::to_string(points.size()) + " points refused: " + error_);
 }
 
-std::vector<Collider::Shape> PolygonCollider::LocalShapes() const {
-  std::vector<Shape> out;
-  out.reserve(pieces_.size());
-  const Vec2 c = offset();
+const std::string& PolygonCollider::error() const {
+  Split();
+  return error_;
+}
+
+void PolygonCollider::BuildShapes(std::vector<Shape>& out) const {
+  Split();
   for (const auto& piece : pieces_) {
     Shape s;
     s.points.reserve(piece.size());
-    for (Vec2 p : piece) s.points.push_back(p + c);
+    for (Vec2 p : piece) s.points.push_back(p + offset);
     out.push_back(std::move(s));
   }
-  return out;
 }
 
 }  // namespace rt

@@ -1,8 +1,8 @@
-// A polygon collider from an outline in its object's space, either winding,
-// concave allowed: the outline is split into convex pieces (at most 8 points
-// each) that together cover it, so one collider may be several fixtures.
-// An outline that can't be split (too few points, zero area, crossing edges)
-// gives no pieces and one log line.
+// A polygon from any simple outline in its object's local units, either
+// winding, concave allowed: split into convex pieces (at most 8 points each)
+// that together cover it, so one collider may be several fixtures. An outline
+// that can't be split (too few points, zero area, crossing edges) gives no
+// pieces, error() says why and one log line is written.
 #pragma once
 
 #include <string>
@@ -14,17 +14,18 @@ namespace rt {
 
 class PolygonCollider : public ColliderOf<PolygonCollider> {
  public:
-  const std::vector<Vec2>& points() const { return points_; }
-  void SetPoints(std::vector<Vec2> points);
-  // Why the outline gave no pieces; empty when it is fine.
-  const std::string& error() const { return error_; }
-
-  std::vector<Shape> LocalShapes() const override;
+  std::vector<Vec2> points;
+  void BuildShapes(std::vector<Shape>& out) const override;
+  // Why the outline could not be used; empty when it could.
+  const std::string& error() const;
 
  private:
-  std::vector<Vec2> points_;
-  std::vector<std::vector<Vec2>> pieces_;  // convex, counter-clockwise, without the offset
-  std::string error_;
+  void Split() const;
+  // The split of `points`, made again when they change.
+  mutable std::vector<Vec2> splitOf_;
+  mutable bool split_ = false;
+  mutable std::vector<std::vector<Vec2>> pieces_;
+  mutable std::string error_;
 };
 
 }  // namespace rt

@@ -9,45 +9,40 @@ void RigidBody::Changed() {
   if (link_) link_.world->Changed(*this);
 }
 
-void RigidBody::SetBodyType(BodyType type) {
-  if (type == type_) return;
-  type_ = type;
+void RigidBody::SetType(BodyType t) {
+  if (t == type) return;
+  type = t;
   Changed();
 }
 
 void RigidBody::SetGravityScale(float scale) {
-  if (scale == gravityScale_) return;
-  gravityScale_ = scale;
+  if (scale == gravityScale) return;
+  gravityScale = scale;
   Changed();
 }
 
-void RigidBody::SetLinearDamping(float damping) {
-  if (damping == linearDamping_) return;
-  linearDamping_ = damping;
-  Changed();
-}
-
-void RigidBody::SetAngularDamping(float damping) {
-  if (damping == angularDamping_) return;
-  angularDamping_ = damping;
-  Changed();
-}
-
-void RigidBody::SetFreezePositionX(bool freeze) {
-  if (freeze == freezeX_) return;
-  freezeX_ = freeze;
-  Changed();
-}
-
-void RigidBody::SetFreezePositionY(bool freeze) {
-  if (freeze == freezeY_) return;
-  freezeY_ = freeze;
+void RigidBody::SetFreeze(bool x, bool y) {
+  if (x == freezeX && y == freezeY) return;
+  freezeX = x;
+  freezeY = y;
   Changed();
 }
 
 void RigidBody::SetFreezeRotation(bool freeze) {
-  if (freeze == freezeRotation_) return;
-  freezeRotation_ = freeze;
+  if (freeze == freezeRotation) return;
+  freezeRotation = freeze;
+  Changed();
+}
+
+void RigidBody::SetLinearDamping(float damping) {
+  if (damping == linearDamping) return;
+  linearDamping = damping;
+  Changed();
+}
+
+void RigidBody::SetAngularDamping(float damping) {
+  if (damping == angularDamping) return;
+  angularDamping = damping;
   Changed();
 }
 
@@ -73,14 +68,11 @@ void RigidBody::SetAngularVelocity(float degreesPerSecond) {
   Changed();
 }
 
-bool RigidBody::simulated() const { return link_ && link_.world->Simulated(*this); }
+bool RigidBody::inWorld() const { return link_ && link_.world->InWorld(*this); }
 
 bool RigidBody::awake() const { return link_ && link_.world->Awake(*this); }
 
-void RigidBody::WakeUp() {
-  wakeUp_ = true;
-  Changed();
-}
+void RigidBody::WakeUp() { Changed(); }  // applying the settings wakes the body
 
 float RigidBody::mass() const { return link_ ? link_.world->Mass(*this) : 0.0f; }
 
@@ -89,6 +81,10 @@ void RigidBody::OnEnable() {
 }
 
 void RigidBody::OnDisable() {
+  if (link_) link_.world->Remove(*this);
+}
+
+void RigidBody::OnDestroyRequested() {
   if (link_) link_.world->Remove(*this);
 }
 

@@ -18,7 +18,7 @@ TEST_F(BodyTest, FrozenPositionLeavesRotationFree) {
     SCOPED_TRACE(std::string(c.x ? "x" : "") + (c.y ? "y" : ""));
     rt::Object* plate = Plate("Plate", {0, 0}, {2, 0.4f});
     auto* body = plate->GetComponent<rt::RigidBody>();
-    body->FreezePosition(c.x, c.y);
+    body->SetFreeze(c.x, c.y);
     body->SetVelocity({3, 3});
     body->SetAngularVelocity(90);
 
@@ -40,12 +40,12 @@ TEST_F(BodyTest, TimeScaleZeroStopsTheWorld) {
   driver.Frames(5);
   runtime.SetTimeScale(0);
   const rt::Vec2 before = Pos(plate);
-  const uint64_t steps = world.stepCount();
+  const int steps = world.stepsTaken();
 
   driver.RunFor(1);
 
   EXPECT_EQ(Pos(plate), before);
-  EXPECT_EQ(world.stepCount(), steps);
+  EXPECT_EQ(world.stepsTaken(), steps);
   runtime.SetTimeScale(1);
   driver.Frame();
   EXPECT_LT(Pos(plate).y, before.y);
@@ -58,12 +58,12 @@ TEST_F(BodyTest, SlowFrameTakesAtMostTheStepCapAndDropsTheRest) {
   rt::PhysicsWorld& w = rt::AddPhysics(slow);
 
   slow.Step(0.1f);
-  EXPECT_EQ(w.stepCount(), 4u);
+  EXPECT_EQ(w.stepsTaken(), 4);
   slow.Step(1.0f / 60);
-  EXPECT_EQ(w.stepCount(), 5u);
+  EXPECT_EQ(w.stepsTaken(), 5);
   slow.Step(0.5f / 60);
   slow.Step(0.5f / 60);
-  EXPECT_EQ(w.stepCount(), 6u);
+  EXPECT_EQ(w.stepsTaken(), 6);
 }
 
 TEST_F(BodyTest, RemovingTheBodyStopsTheObjectAtOnceAndKeepsItsCollider) {
@@ -71,15 +71,15 @@ TEST_F(BodyTest, RemovingTheBodyStopsTheObjectAtOnceAndKeepsItsCollider) {
   driver.Frames(10);
   auto* body = plate->GetComponent<rt::RigidBody>();
   body->Destroy();
-  driver.Frame();
+  EXPECT_FALSE(body->inWorld());
   const rt::Vec2 at = Pos(plate);
 
   driver.Frames(30);
 
   EXPECT_EQ(Pos(plate), at);
   auto* collider = plate->GetComponent<rt::BoxCollider>();
-  EXPECT_TRUE(collider->simulated());
-  EXPECT_EQ(collider->attachedRigidbody(), nullptr);
+  EXPECT_TRUE(collider->inWorld());
+  EXPECT_EQ(collider->attachedBody(), nullptr);
   EXPECT_EQ(plate->GetComponent<rt::RigidBody>(), nullptr);
 }
 
@@ -103,18 +103,18 @@ TEST_F(BodyTest, ChildColliderIsAFixtureOfTheBodyAbove) {
   // collider belongs to the bar's body and weighs it down on that side.
   rt::Object* bar = runtime.CreateObject("Bar");
   auto* body = bar->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetAngularDamping(3); });
-  bar->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.SetSize({2, 0.2f}); });
+  bar->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.size = {2, 0.2f}; });
   rt::Object* weight = runtime.CreateObject("Weight", bar);
   weight->SetLocalPosition({1, 0, 0});
   auto* ball = weight->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-    c.SetRadius(0.3f);
-    c.SetDensity(20);
+    c.radius = 0.3f;
+    c.density = 20;
   });
   Pin(Screw("Pivot", {0, 0}), bar, {0, 0}, false);
 
   driver.RunFor(4);
 
-  EXPECT_EQ(ball->attachedRigidbody(), body);
+  EXPECT_EQ(ball->attachedBody(), body);
   EXPECT_LT(Pos(weight).y, -0.9f);  // the heavy end hangs below the pivot
   // The child's placement on the bar is unchanged: it moved with the body.
   EXPECT_NEAR(rt::Distance(Pos(weight), Pos(bar)), 1, 1e-4f);
@@ -130,7 +130,7 @@ TEST_F(BodyTest, ShapesFollowTheObjectsScale) {
   rt::Object* plate = runtime.CreateObject("Plate", level);
   plate->SetLocalPosition({0, 200, 0});
   plate->AddComponent<rt::RigidBody>();
-  plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.SetSize({100, 100}); });
+  plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.size = {100, 100}; });
 
   driver.RunFor(2);
 
@@ -143,14 +143,14 @@ TEST_F(BodyTest, ConcaveOutlineKeepsItsNotch) {
   // the hull across the top.
   rt::Object* cup = runtime.CreateObject("Cup");
   auto* poly = cup->AddComponent<rt::PolygonCollider>([](rt::PolygonCollider& c) {
-    c.SetPoints({{-1.5f, 0}, {1.5f, 0}, {1.5f, 2}, {0.5f, 2}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, 2}, {-1.5f, 2}});
+    c.points = {{-1.5f, 0}, {1.5f, 0}, {1.5f, 2}, {0.5f, 2}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, 2}, {-1.5f, 2}};
   });
   ASSERT_TRUE(poly->error().empty());
-  ASSERT_GE(poly->LocalShapes().size(), 3u);
+  ASSERT_GE(poly->fixtureCount(), 3u);  // one collider, several pieces, made at once
   rt::Object* ball = runtime.CreateObject("Ball");
   ball->SetPosition({0, 3, 0});
   ball->AddComponent<rt::RigidBody>();
-  ball->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) { c.SetRadius(0.3f); });
+  ball->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) { c.radius = 0.3f; });
 
   driver.RunFor(2);
 
@@ -158,23 +158,22 @@ TEST_F(BodyTest, ConcaveOutlineKeepsItsNotch) {
 }
 
 TEST_F(BodyTest, CapsuleHasRoundEnds) {
-  // A horizontal capsule dropped on its end cap rolls off a ledge corner the
-  // way a circle would; a box of the same size would stay on the ledge.
+  // A horizontal capsule 2 long and 0.5 thick: a trigger just inside the
+  // corner of its bounding box misses the rounded end; one over its side hits.
   rt::Object* capsule = runtime.CreateObject("Capsule");
   capsule->SetPosition({0, 0.25f, 0});
-  capsule->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetGravityScale(0); });
+  capsule->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.gravityScale = 0; });
   auto* c = capsule->AddComponent<rt::CapsuleCollider>([](rt::CapsuleCollider& k) {
-    k.SetSize({2, 0.5f});
-    k.SetDirection(rt::CapsuleDirection::Horizontal);
+    k.a = {-0.75f, 0};
+    k.b = {0.75f, 0};
+    k.radius = 0.25f;
   });
-  const auto shapes = c->LocalShapes();
+  std::vector<rt::Collider::Shape> shapes;
+  c->BuildShapes(shapes);
   ASSERT_EQ(shapes.size(), 3u);
-  EXPECT_EQ(shapes[0].kind, rt::Collider::Shape::Kind::Circle);
-  EXPECT_EQ(shapes[0].center, (rt::Vec2{-0.75f, 0}));
-  EXPECT_EQ(shapes[1].center, (rt::Vec2{0.75f, 0}));
-  EXPECT_FLOAT_EQ(shapes[0].radius, 0.25f);
+  EXPECT_TRUE(shapes[0].circle && shapes[1].circle);
+  EXPECT_FALSE(shapes[2].circle);
 
-  // The rounded end is missed by a trigger at the box's corner.
   auto* corner = StaticBox("Corner", {0.98f, 0.48f}, {0.02f, 0.02f}, true)->AddComponent<ContactProbe>();
   auto* side = StaticBox("Side", {0.5f, 0.48f}, {0.02f, 0.02f}, true)->AddComponent<ContactProbe>();
   driver.Frames(2);

@@ -10,9 +10,14 @@ TEST_F(ContactTest, BothObjectsHearTheOtherCollidersTagAndName) {
   ball->SetTag("Bomb");
   ball->SetPosition({0, 1.5f, 0});
   ball->AddComponent<rt::RigidBody>();
-  ball->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) { c.SetRadius(0.2f); });
+  ball->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+    c.radius = 0.2f;
+    c.restitution = 0;  // lands once
+  });
   auto* ballProbe = ball->AddComponent<ContactProbe>();
   rt::Object* floor = StaticBox("Bord", {0, 0}, {4, 0.2f});
+  floor->GetComponent<rt::BoxCollider>()->restitution = 0;
+  floor->GetComponent<rt::BoxCollider>()->Refresh();
   auto* floorProbe = floor->AddComponent<ContactProbe>();
   rt::Object* zone = StaticBox("Zone", {0, 0.8f}, {1, 0.2f}, true);
   zone->SetTag("Finish");
@@ -57,6 +62,10 @@ TEST_F(ContactTest, ColliderThatLeavesWhileTouchingReportsItsExit) {
       case Leave::DisableCollider: plate->GetComponent<rt::BoxCollider>()->SetEnabled(false); break;
       case Leave::DestroyCollider: plate->GetComponent<rt::BoxCollider>()->Destroy(); break;
     }
+    // A component leaving reports at once; a destroyed object before its frame ends.
+    if (how != Leave::Destroy) {
+      EXPECT_EQ(probe->heard.size(), 2u);
+    }
     driver.Frames(3);
 
     EXPECT_EQ(probe->heard, (std::vector<std::string>{"enter Plates Plate", "exit Plates Plate"}));
@@ -95,6 +104,20 @@ TEST_F(ContactTest, StaticColliderMovedByCodeFindsWhatItReaches) {
   driver.Frames(2);
 
   EXPECT_EQ(probe->heard, (std::vector<std::string>{"enter Plates Plate"}));
+}
+
+TEST_F(ContactTest, ChildCollidersContactsReachTheBodysObjectToo) {
+  rt::Object* zone = StaticBox("Zone", {0, 0}, {4, 4}, true);
+  auto* zoneProbe = zone->AddComponent<ContactProbe>();
+  rt::Object* plate = Plate("Plate", {0, 0}, {1, 0.4f}, {{0.3f, 0}}, 0);
+  auto* plateProbe = plate->AddComponent<ContactProbe>();
+  auto* holeProbe = plate->child(0)->AddComponent<ContactProbe>();
+
+  driver.Frame();
+
+  EXPECT_EQ(zoneProbe->heard, (std::vector<std::string>{"enter Plates Plate", "enter PlateMask PlateHole0"}));
+  EXPECT_EQ(plateProbe->heard, (std::vector<std::string>{"enter Untagged Zone", "enter Untagged Zone"}));
+  EXPECT_EQ(holeProbe->heard, (std::vector<std::string>{"enter Untagged Zone"}));
 }
 
 TEST_F(ContactTest, DisabledComponentsHearNothing) {

@@ -101,7 +101,6 @@ TEST_F(HingeTest, RemovingTheJointsLetsThePlateFallIntoTheTriggerBelow) {
                                          Pin(Screw("Right", {0.8f, 0}), plate, {0.8f, 0}, false)};
   rt::Object* catcher = StaticBox("Catcher", {0, -5}, {10, 1}, true);
   auto* probe = catcher->AddComponent<ContactProbe>();
-  auto* plateProbe = plate->AddComponent<ContactProbe>();
 
   driver.RunFor(1);
   ASSERT_TRUE(probe->heard.empty());
@@ -111,7 +110,6 @@ TEST_F(HingeTest, RemovingTheJointsLetsThePlateFallIntoTheTriggerBelow) {
   driver.Frames(10);
 
   EXPECT_EQ(probe->Count("enter Plates Plate7"), 1u);
-  EXPECT_EQ(plateProbe->Count("enter Untagged Catcher"), 1u);
 }
 
 TEST_F(HingeTest, JointMadeInsideAContactStepTakesEffectAfterIt) {

@@ -27,29 +27,29 @@ TEST(PhysicsLayers, MatrixListsAreOneSidedPermissions) {
     const int a = layers.IndexOf(c.a), b = layers.IndexOf(c.b);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
-    EXPECT_EQ(layers.Collide(a, b), c.collide);
-    EXPECT_EQ(layers.Collide(b, a), c.collide);
+    EXPECT_EQ(layers.Touch(a, b), c.collide);
+    EXPECT_EQ(layers.Touch(b, a), c.collide);
   }
-  EXPECT_EQ(rt::LayerIndex(s, "Layer2"), 3);
-  EXPECT_EQ(rt::LayerIndex(s, "Layer14"), -1);
-  EXPECT_FALSE(layers.Collide(0, 32));
+  EXPECT_EQ(rt::PhysicsLayers::IndexOf(s, "Layer2"), 3);
+  EXPECT_EQ(rt::PhysicsLayers::IndexOf(s, "Layer14"), 0);  // unknown names fall back to the first layer
 }
 
-TEST(PhysicsLayers, ThirtyTwoNamedLayersAllWork) {
+TEST(PhysicsLayers, SixtyFourNamedLayersAllWork) {
   rt::Settings s;
   std::string names, matrix;
-  for (int i = 0; i < 33; ++i) names += (i ? ",\"L" : "\"L") + std::to_string(i) + "\"";
-  // Every layer collides only with itself.
-  for (int i = 0; i < 32; ++i) matrix += (i ? ",\"L" : "\"L") + std::to_string(i) + "\": [\"L" + std::to_string(i) + "\"]";
+  for (int i = 0; i < 65; ++i) names += (i ? ",\"L" : "\"L") + std::to_string(i) + "\"";
+  // Every layer touches only itself.
+  for (int i = 0; i < 64; ++i) matrix += (i ? ",\"L" : "\"L") + std::to_string(i) + "\": [\"L" + std::to_string(i) + "\"]";
   rt::LogCapture log;
   s.MergeText("{\"physics\": {\"layers\": [" + names + "], \"matrix\": {" + matrix + "}}}");
   const rt::PhysicsLayers layers(s);
 
-  EXPECT_EQ(layers.count(), 32);
-  EXPECT_TRUE(log.Contains("more than 32"));
-  EXPECT_TRUE(layers.Collide(31, 31));
-  EXPECT_FALSE(layers.Collide(30, 31));
-  EXPECT_EQ(layers.Mask(17), 1u << 17);
+  EXPECT_EQ(layers.count(), 64u);
+  EXPECT_TRUE(log.Contains("more than 64"));
+  EXPECT_TRUE(layers.Touch(63, 63));
+  EXPECT_FALSE(layers.Touch(62, 63));
+  EXPECT_FALSE(layers.Touch(0, 40));
+  EXPECT_EQ(layers.Name(40), "L40");
 }
 
 class LayerWorldTest : public PhysicsTest {
@@ -62,7 +62,7 @@ class LayerWorldTest : public PhysicsTest {
     ball->SetLayer(Layer(ballLayer));
     ball->SetPosition({0, 1, 0});
     ball->AddComponent<rt::RigidBody>();
-    ball->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) { c.SetRadius(0.2f); });
+    ball->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) { c.radius = 0.2f; });
     driver.RunFor(1);
     const float y = Pos(ball).y;
     floor->Destroy();
@@ -112,9 +112,9 @@ TEST_F(LayerWorldTest, ChangingAnObjectsLayerRefiltersItsContacts) {
 }
 
 TEST_F(LayerWorldTest, MatrixChangedAtRunTimeTakesEffect) {
-  world.SetLayersCollide(Layer("A"), Layer("B"), true);
+  world.SetLayersTouch(Layer("A"), Layer("B"), true);
   EXPECT_NEAR(DropOnto("A", "B"), 0.3f, 0.02f);
-  world.SetLayersCollide(Layer("A"), Layer("B"), false);
+  world.SetLayersTouch(Layer("A"), Layer("B"), false);
   EXPECT_LT(DropOnto("A", "B"), -1);
 }
 

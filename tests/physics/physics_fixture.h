@@ -58,14 +58,14 @@ class PhysicsTest : public ::testing::Test {
     plate->SetTag("Plates");
     plate->SetPosition({at, 0});
     plate->AddComponent<rt::RigidBody>([&](rt::RigidBody& b) { b.SetGravityScale(gravityScale); });
-    plate->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) { c.SetSize(size); });
+    plate->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) { c.size = size; });
     for (size_t i = 0; i < holes.size(); ++i) {
       rt::Object* m = runtime.CreateObject(name + "Hole" + std::to_string(i), plate);
       m->SetTag("PlateMask");
       m->SetLocalPosition({holes[i], 0});
       m->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-        c.SetRadius(0.1f);
-        c.SetTrigger(true);
+        c.radius = 0.1f;
+        c.isTrigger = true;
       });
     }
     return plate;
@@ -76,10 +76,10 @@ class PhysicsTest : public ::testing::Test {
     rt::Object* s = runtime.CreateObject(name);
     s->SetTag("Screw");
     s->SetPosition({at, 0});
-    s->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetBodyType(rt::BodyType::Kinematic); });
+    s->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.type = rt::BodyType::Kinematic; });
     s->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-      c.SetRadius(0.15f);
-      c.SetTrigger(true);
+      c.radius = 0.15f;
+      c.isTrigger = true;
     });
     return s;
   }
@@ -100,13 +100,13 @@ class PhysicsTest : public ::testing::Test {
     rt::Object* o = runtime.CreateObject(name);
     o->SetPosition({at, 0});
     o->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) {
-      c.SetSize(size);
-      c.SetTrigger(trigger);
+      c.size = size;
+      c.isTrigger = trigger;
     });
     return o;
   }
 
-  int Layer(const std::string& name) { return rt::LayerIndex(runtime.settings(), name); }
+  int Layer(const std::string& name) { return rt::PhysicsLayers::IndexOf(runtime.settings(), name); }
   static rt::Vec2 Pos(const rt::Object* o) { return o->position().xy(); }
 
   rt::Runtime runtime;

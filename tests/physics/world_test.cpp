@@ -9,11 +9,11 @@ using WorldTest = PhysicsTest;
 TEST_F(WorldTest, TemplateCopiesSwingOnTheirOwnPivots) {
   rt::Object& rig = runtime.templates().Create("Rigs/Swing", "Rig");
   rt::Object* pivot = runtime.CreateObject("Pivot", &rig);
-  pivot->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetBodyType(rt::BodyType::Static); });
+  pivot->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.type = rt::BodyType::Static; });
   rt::Object* plate = runtime.CreateObject("Plate", &rig);
   plate->SetLocalPosition({0.8f, 0, 0});
   auto* plateBody = plate->AddComponent<rt::RigidBody>();
-  plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.SetSize({2, 0.4f}); });
+  plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.size = {2, 0.4f}; });
   pivot->AddComponent<rt::HingeJoint>([&](rt::HingeJoint& j) {
     j.SetAutoConfigureConnectedAnchor(false);
     j.SetConnectedBody(plateBody);
@@ -30,7 +30,7 @@ TEST_F(WorldTest, TemplateCopiesSwingOnTheirOwnPivots) {
     rt::Object* p = copy->Find("Plate");
     auto* joint = copy->Find("Pivot")->GetComponent<rt::HingeJoint>();
     EXPECT_EQ(joint->connectedBody(), p->GetComponent<rt::RigidBody>());
-    EXPECT_TRUE(joint->simulated());
+    EXPECT_TRUE(joint->inWorld());
     EXPECT_LT(rt::Distance(joint->worldConnectedAnchor(), Pos(copy)), 0.01f);
     EXPECT_LT(p->rotation(), -30);  // swung down about its own pivot
   }
@@ -71,13 +71,13 @@ TEST(PhysicsWorldLate, WorldAddedAfterTheObjectsTakesThemIn) {
   auto* body = ball->AddComponent<rt::RigidBody>();
   ball->AddComponent<rt::CircleCollider>();
   driver.Frame();
-  ASSERT_FALSE(body->simulated());
+  ASSERT_FALSE(body->inWorld());
 
   rt::AddPhysics(runtime);
   EXPECT_EQ(&rt::AddPhysics(runtime), runtime.GetSystem<rt::PhysicsWorld>());
   driver.RunFor(0.5f);
 
-  EXPECT_TRUE(body->simulated());
+  EXPECT_TRUE(body->inWorld());
   EXPECT_LT(ball->position().y, -0.5f);
 }
 

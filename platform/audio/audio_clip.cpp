@@ -1,0 +1,77 @@
+#include "platform/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/audio/audio_device.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+
+namespace rt {
+
+namespace {
+
+std::string Resolve(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) return path;
+  const std::string inAssets = AssetPath(path);
+  if (std::filesystem::is_regular_file(inAssets, ec)) return inAssets;
+  return {};
+}
+
+// Length of a WAV file from its header, for a run without any mixer.
+float WavLength(const std::string& file) {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return -1;
+  SDL_FreeWAV(buffer);
+  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  return frameBytes > 0 && spec.freq > 0 ? static_cast<float>(bytes) / frameBytes / spec.freq : -1;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+  static std::map<std::string, std::weak_ptr<AudioClip>> loaded;
+  const std::string file = Resolve(path);
+  if (file.empty()) {
+    Log::Write("Audio clip not found: " + path);
+    return nullptr;
+  }
+  const std::string key = std::filesystem::weakly_canonical(file).string();
+  if (auto it = loaded.find(key); it != loaded.end())
+    if (auto clip = it->second.lock()) return clip;
+
+  auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+  clip->path_ = path;
+  clip->name_ = std::filesystem::path(file).stem().string();
+  clip->device_ = AudioDevice::Acquire();
+  const AudioDevice& d = *clip->device_;
+  if (d.open()) {
+    clip->chunk_ = Mix_LoadWAV(file.c_str());
+    if (!clip->chunk_) {
+      Log::Write("Audio clip unreadable: " + path + " (" + Mix_GetError() + ")");
+      return nullptr;
+    }
+    const int frameBytes = d.bytesPerSample() * d.outputChannels();
+    clip->length_ = static_cast<float>(clip->chunk_->alen) / static_cast<float>(frameBytes) / d.frequency();
+  } else {
+    clip->length_ = WavLength(file);
+    if (clip->length_ < 0) {
+      Log::Write("Audio clip unreadable without a mixer: " + path);
+      return nullptr;
+    }
+  }
+  loaded[key] = clip;
+  return clip;
+}
+
+AudioClip::~AudioClip() {
+  if (chunk_) Mix_FreeChunk(chunk_);
+}
+
+}  // namespace rt

@@ -1,0 +1,39 @@
+// A sound loaded into memory: a WAV or OGG file decoded once into the
+// mixer's output format. Clips are shared: loading the same file again hands
+// back the clip already in memory while anyone still holds it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace rt {
+
+class AudioDevice;
+
+class AudioClip {
+ public:
+  // `path` is a file, or a path inside the assets folder ("sound/click.wav").
+  // Null (and a log line) when the file is missing or can't be decoded.
+  static std::shared_ptr<AudioClip> Load(const std::string& path);
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& name() const { return name_; }  // file name without folder and extension
+  float length() const { return length_; }          // seconds
+  Mix_Chunk* chunk() const { return chunk_; }        // null when the device is off
+
+ private:
+  AudioClip() = default;
+
+  std::shared_ptr<AudioDevice> device_;  // kept open as long as the clip lives
+  Mix_Chunk* chunk_ = nullptr;
+  std::string path_;
+  std::string name_;
+  float length_ = 0;
+};
+
+}  // namespace rt

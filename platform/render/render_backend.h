@@ -1,0 +1,102 @@
+// The SDL side of drawing: the window and renderer (or the headless target),
+// the output size and density, the clip stack, the drawing primitives in
+// output pixels, and the caches (textures, text, mask layers). Platform code
+// only; the game draws through RenderContext and the render components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/bitmap.h"
+#include "platform/render/render_context.h"
+#include "platform/render/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace rt {
+
+class Settings;
+struct DisplayOptions;
+class Camera2D;
+class TextureCache;
+class TextRenderer;
+class MaskLayer;
+
+class RenderBackend {
+ public:
+  static std::unique_ptr<RenderBackend> Open(const Settings& settings, const DisplayOptions& options,
+                                             std::string* error);
+  ~RenderBackend();
+  RenderBackend(const RenderBackend&) = delete;
+  RenderBackend& operator=(const RenderBackend&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+  bool headless() const { return window_ == nullptr; }
+  const std::string& rendererName() const { return rendererName_; }
+  std::string videoDriver() const;
+
+  // Output pixels (re-read from the renderer by RefreshOutput once a frame).
+  Vec2 outputSize() const { return output_; }
+  float pixelDensity() const { return density_; }
+  // Window points to output pixels (for mouse positions).
+  Vec2 WindowToPixel(Vec2 points) const { return points * density_; }
+  // True when the size changed since the last call.
+  bool RefreshOutput();
+
+  void BeginFrame(Color clear);
+  // Presents the frame; keeps a copy of it first when `capture` (or headless).
+  void EndFrame(bool capture);
+  // The last frame drawn (headless), or the last captured one.
+  Bitmap ReadPixels() const;
+
+  TextureCache& textures() { return *textures_; }
+  TextRenderer& text() { return *text_; }
+  MaskLayer& maskLayer() { return *maskLayer_; }
+  void SetCamera(const Camera2D* camera) { camera_ = camera; }
+  const Camera2D& camera() const { return *camera_; }
+
+  // --- clip stack (output pixels)
+  void PushClip(Rect r);
+  void PopClip();
+  void ResetClip();
+  Rect currentClip() const;
+  void ApplyClip();  // re-applies the current clip to the renderer (after target switches)
+
+  // --- primitives
+  void DrawTexture(const Texture* t, Rect src, Rect dst, Color tint, float angleDeg, bool flipX, bool flipY);
+  void DrawTextureSliced(const Texture* t, Insets border, Rect dst, Color tint, float borderScale);
+  void DrawTextureFilled(const Texture* t, Rect dst, Color tint, FillMethod method, FillOrigin origin, float amount,
+                         bool clockwise);
+  void FillRect(Rect r, Color c);
+  void DrawLine(Vec2 a, Vec2 b, Color c);
+  void FillTriangles(const std::vector<Vec2>& points, Color c);
+
+  // The final target of the frame (null: the window).
+  SDL_Texture* frameTarget() const { return nullptr; }
+
+ private:
+  RenderBackend() = default;
+  bool Init(const Settings& settings, const DisplayOptions& options, std::string* error);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless target
+  bool videoInit_ = false;
+  std::string rendererName_;
+  Vec2 output_;
+  float density_ = 1;
+  std::vector<Rect> clips_;
+  const Camera2D* camera_ = nullptr;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<MaskLayer> maskLayer_;
+  Bitmap captured_;
+};
+
+}  // namespace rt

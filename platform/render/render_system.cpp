@@ -1,0 +1,311 @@
+#include "platform/render/render_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/settings.h"
+#include "platform/render/input_events.h"
+#include "platform/render/mask_layer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
+
+namespace rt {
+
+namespace {
+
+// Where a sprite lands on the output.
+struct Placement {
+  Rect dst;         // unrotated rectangle about the centre
+  float angle = 0;  // clockwise degrees on screen
+  bool mirrored = false;
+  Rect bounds;      // around the rotated rectangle
+};
+
+Placement Place(const Camera2D& cam, const Affine& m, const Sprite& s) {
+  const float ppu = cam.pixelsPerUnit();
+  const Vec2 ex = m.ApplyVector({s.size.x, 0}), ey = m.ApplyVector({0, s.size.y});
+  const Vec2 c = cam.WorldToPixel(m.Apply({(0.5f - s.pivot.x) * s.size.x, (0.5f - s.pivot.y) * s.size.y}));
+  const Vec2 px{ex.x * ppu, -ex.y * ppu}, py{ey.x * ppu, -ey.y * ppu};
+  Placement p;
+  const float w = px.Length(), h = py.Length();
+  p.dst = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  p.angle = (px.x == 0 && px.y == 0) ? 0 : std::atan2(px.y, px.x) * kRadToDeg;
+  p.mirrored = Cross(px, py) > 0;
+  const float hx = (std::abs(px.x) + std::abs(py.x)) * 0.5f, hy = (std::abs(px.y) + std::abs(py.y)) * 0.5f;
+  p.bounds = {c.x - hx, c.y - hy, 2 * hx, 2 * hy};
+  return p;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Texture sizes come in steps of about 9% (1/8 of an octave) above 32 px, so
+// a scale tween reuses a handful of rasterisations.
+int Bucket(float px) {
+  if (px <= 32) return std::max(1, static_cast<int>(std::ceil(px - 1e-3f)));
+  const float steps = std::ceil(std::log2(px) * 8 - 1e-3f);
+  return std::min(4096, static_cast<int>(std::ceil(std::exp2(steps / 8) - 1e-3f)));
+}
+
+Color ParseColour(const std::string& hex, Color fallback) {
+  if (hex.size() != 7 || hex[0] != '#') return fallback;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(hex.c_str() + 1, &end, 16);
+  return end && *end == '\0' ? Color::FromHex(static_cast<uint32_t>(v)) : fallback;
+}
+
+struct SortKey {
+  int layer, order;
+  bool operator<(const SortKey& o) const { return layer != o.layer ? layer < o.layer : order < o.order; }
+  bool operator<=(const SortKey& o) const { return !(o < *this); }
+};
+
+}  // namespace
+
+std::unique_ptr<RenderSystem> RenderSystem::Create(const Settings& settings, const DisplayOptions& options,
+                                                   std::string* error) {
+  std::unique_ptr<RenderBackend> backend = RenderBackend::Open(settings, options, error);
+  if (!backend) return nullptr;
+  return std::unique_ptr<RenderSystem>(new RenderSystem(settings, std::move(backend)));
+}
+
+RenderSystem::RenderSystem(const Settings& settings, std::unique_ptr<RenderBackend> backend)
+    : backend_(std::move(backend)) {
+  context_ = std::make_unique<RenderContext>(*backend_);
+  sortingLayers_ = settings.StringList("render.sortingLayers");
+  if (std::find(sortingLayers_.begin(), sortingLayers_.end(), "Default") == sortingLayers_.end())
+    sortingLayers_.insert(sortingLayers_.begin(), "Default");
+  camera_.height = settings.Float("render.camera.height", 19.2f);
+  camera_.minWidth = settings.Float("render.camera.minWidth", 0);
+  DataNode centre = settings.Node("render.camera.centre");
+  if (centre.IsArray() && centre.Size() >= 2) camera_.centre = {centre.At(0).AsFloat(), centre.At(1).AsFloat()};
+  clearColor = ParseColour(settings.String("render.clearColor"), clearColor);
+  camera_.SetOutput(backend_->outputSize());
+  backend_->SetCamera(&camera_);
+}
+
+RenderSystem::~RenderSystem() {
+  overlays_.clear();
+  context_.reset();
+  backend_.reset();
+}
+
+RenderContext& RenderSystem::context() { return *context_; }
+Vec2 RenderSystem::outputSize() const { return backend_->outputSize(); }
+bool RenderSystem::headless() const { return backend_->headless(); }
+const std::string& RenderSystem::rendererName() const { return backend_->rendererName(); }
+Bitmap RenderSystem::ReadPixels() const { return backend_->ReadPixels(); }
+
+int RenderSystem::SortingLayerIndex(const std::string& name) const {
+  for (size_t i = 0; i < sortingLayers_.size(); ++i)
+    if (sortingLayers_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+void RenderSystem::AddOverlay(const Living* owner, std::function<void(RenderContext&)> draw, int order) {
+  overlays_.push_back({RefBase(owner), std::move(draw), order, overlaySeq_++});
+}
+
+void RenderSystem::RemoveOverlays(const Living* owner) {
+  Living* target = const_cast<Living*>(owner);
+  overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(),
+                                 [&](const Overlay& o) { return o.owner.living() == target; }),
+                  overlays_.end());
+}
+
+void RenderSystem::SetDebugLines(std::function<std::vector<DebugLine>()> supplier) { debugLines_ = std::move(supplier); }
+
+void RenderSystem::OnRender(Runtime& runtime) {
+  // Read here, after every system's input step, so the order systems were added in does not matter.
+  if (auto* input = runtime.GetSystem<InputQueue>())
+    if (input->KeyPressed(Key::F1) || input->KeyPressed(Key::D)) debugView_ = !debugView_;
+  backend_->RefreshOutput();
+  camera_.SetOutput(backend_->outputSize());
+  stats_ = {};
+  backend_->BeginFrame(clearColor);
+  DrawWorld(runtime);
+  DrawOverlays();
+  DrawDebugLines();
+  backend_->EndFrame(capture_);
+  ++framesDrawn_;
+}
+
+void RenderSystem::DrawWorld(Runtime& runtime) {
+  const Rect screen{0, 0, backend_->outputSize().x, backend_->outputSize().y};
+  const float ppu = camera_.pixelsPerUnit();
+  if (ppu <= 0) return;
+  TextureCache& cache = backend_->textures();
+  const int lastLayer = static_cast<int>(sortingLayers_.size()) - 1;
+  const int defaultLayer = SortingLayerIndex("Default");
+
+  static thread_local std::unordered_set<std::string> unknownLayers;
+  auto layerOf = [&](const std::string& name) {
+    const int i = SortingLayerIndex(name);
+    if (i >= 0) return i;
+    if (unknownLayers.insert(name).second) Log::Write("render: unknown sorting layer '" + name + "', drawn on Default");
+    return defaultLayer;
+  };
+  auto textureFor = [&](const Sprite& s, const Placement& p, bool silhouette) -> TextureRef {
+    const int w = Bucket(p.dst.w), h = Bucket(p.dst.h);
+    if (const ShapeArt* shape = s.shape()) return cache.Shape(*shape, s.sourceKey(), w, h, silhouette);
+    return cache.File(s.path(), w, h, 1, silhouette);
+  };
+
+  // --- what to draw, in order
+  struct Item {
+    SortKey key;
+    size_t seq;
+    SpriteRenderer* sprite = nullptr;
+    ParticleEffect* effect = nullptr;
+    Placement place;
+  };
+  std::vector<Item> items;
+  size_t seq = 0;
+  for (SpriteRenderer* r : runtime.FindComponents<SpriteRenderer>()) {
+    ++seq;
+    if (!r->isActiveAndEnabled() || r->sprite.empty() || r->color.a <= 0) continue;
+    Item it{{layerOf(r->sortingLayerName), r->sortingOrder}, seq, r, nullptr,
+            Place(camera_, r->object().localToWorld(), r->sprite)};
+    if (!Overlaps(it.place.bounds, screen)) continue;
+    items.push_back(std::move(it));
+  }
+  for (ParticleEffect* e : runtime.FindComponents<ParticleEffect>()) {
+    ++seq;
+    if (!e->isActiveAndEnabled() || !e->isPlaying() || e->sprite.empty()) continue;
+    items.push_back({{layerOf(e->sortingLayerName), e->sortingOrder}, seq, nullptr, e, {}});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.key < b.key) return true;
+    if (b.key < a.key) return false;
+    return a.seq < b.seq;
+  });
+
+  struct Mask {
+    SortKey back, front;
+    Placement place;
+    const Sprite* sprite;
+  };
+  std::vector<Mask> masks;
+  for (SpriteMask* m : runtime.FindComponents<SpriteMask>()) {
+    if (!m->isActiveAndEnabled() || m->sprite.empty()) continue;
+    Mask mk{{m->backSortingLayerName.empty() ? 0 : layerOf(m->backSortingLayerName), m->backSortingOrder},
+            {m->frontSortingLayerName.empty() ? lastLayer : layerOf(m->frontSortingLayerName), m->frontSortingOrder},
+            Place(camera_, m->object().localToWorld(), m->sprite), &m->sprite};
+    if (Overlaps(mk.place.bounds, screen)) masks.push_back(mk);
+  }
+  auto masksOn = [&](const Item& it) {
+    std::vector<size_t> out;
+    if (!it.sprite || it.sprite->maskInteraction != MaskInteraction::VisibleOutsideMask) return out;
+    for (size_t i = 0; i < masks.size(); ++i)
+      if (masks[i].back <= it.key && it.key <= masks[i].front && Overlaps(masks[i].place.bounds, it.place.bounds))
+        out.push_back(i);
+    return out;
+  };
+
+  // --- drawing
+  auto drawSprite = [&](const Item& it, Color tint) {
+    const SpriteRenderer& r = *it.sprite;
+    TextureRef t = textureFor(r.sprite, it.place, false);
+    backend_->DrawTexture(t.get(), {}, it.place.dst, tint, it.place.angle, r.flipX, r.flipY != it.place.mirrored);
+    ++stats_.sprites;
+  };
+  auto drawMask = [&](const Mask& m, Color colour) {
+    TextureRef t = textureFor(*m.sprite, m.place, true);
+    backend_->DrawTexture(t.get(), {}, m.place.dst, colour, m.place.angle, false, m.place.mirrored);
+  };
+  auto drawParticles = [&](const ParticleEffect& e) {
+    for (const ParticleEffect::Particle& p : e.particles()) {
+      const float s = e.ScaleAt(p);
+      const Affine m = Affine::Compose(p.position, p.rotation, {s, s});
+      const Placement pl = Place(camera_, m, e.sprite);
+      if (!Overlaps(pl.bounds, screen)) continue;
+      TextureRef t = textureFor(e.sprite, pl, false);
+      backend_->DrawTexture(t.get(), {}, pl.dst, e.ColorAt(p), pl.angle, false, pl.mirrored);
+      ++stats_.sprites;
+    }
+  };
+
+  MaskLayer& layer = backend_->maskLayer();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    if (it.effect) {
+      drawParticles(*it.effect);
+      continue;
+    }
+    std::vector<size_t> on = masksOn(it);
+    if (on.empty()) {
+      drawSprite(it, it.sprite->color);
+      continue;
+    }
+    // A run of masked sprites that the same masks cut goes through one layer.
+    size_t j = i + 1;
+    Rect region = it.place.bounds;
+    while (j < items.size() && items[j].sprite && masksOn(items[j]) == on) {
+      const Rect& b = items[j].place.bounds;
+      const float x0 = std::min(region.x, b.x), y0 = std::min(region.y, b.y);
+      const float x1 = std::max(region.x + region.w, b.x + b.w), y1 = std::max(region.y + region.h, b.y + b.h);
+      region = {x0, y0, x1 - x0, y1 - y0};
+      ++j;
+    }
+    const int rx0 = std::max(0, static_cast<int>(std::floor(region.x)));
+    const int ry0 = std::max(0, static_cast<int>(std::floor(region.y)));
+    const int rx1 = std::min(static_cast<int>(screen.w), static_cast<int>(std::ceil(region.x + region.w)));
+    const int ry1 = std::min(static_cast<int>(screen.h), static_cast<int>(std::ceil(region.y + region.h)));
+    if (rx1 > rx0 && ry1 > ry0 &&
+        layer.Begin({rx0, ry0, rx1 - rx0, ry1 - ry0}, static_cast<int>(screen.w), static_cast<int>(screen.h),
+                    backend_->frameTarget())) {
+      for (size_t k = i; k < j; ++k) drawSprite(items[k], items[k].sprite->color);
+      for (size_t m : on) drawMask(masks[m], {0, 0, 0, 1});
+      layer.BeginCover();
+      for (size_t k = i; k < j; ++k) {
+        const SpriteRenderer& r = *items[k].sprite;
+        TextureRef t = textureFor(r.sprite, items[k].place, false);
+        backend_->DrawTexture(t.get(), {}, items[k].place.dst, {0, 0, 0, r.color.a}, items[k].place.angle, r.flipX,
+                              r.flipY != items[k].place.mirrored);
+      }
+      for (size_t m : on) drawMask(masks[m], {1, 1, 1, 1});
+      layer.Composite();
+      backend_->ApplyClip();
+      ++stats_.maskedGroups;
+    } else if (rx1 > rx0 && ry1 > ry0) {
+      for (size_t k = i; k < j; ++k) drawSprite(items[k], items[k].sprite->color);
+    }
+    i = j - 1;
+  }
+}
+
+void RenderSystem::DrawOverlays() {
+  overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [](const Overlay& o) { return !o.owner.living(); }),
+                  overlays_.end());
+  std::vector<Overlay*> order;
+  for (Overlay& o : overlays_) order.push_back(&o);
+  std::stable_sort(order.begin(), order.end(), [](const Overlay* a, const Overlay* b) {
+    return a->order != b->order ? a->order < b->order : a->seq < b->seq;
+  });
+  // Copies: an overlay may add or remove overlays while it draws.
+  std::vector<std::pair<RefBase, std::function<void(RenderContext&)>>> run;
+  for (Overlay* o : order) run.emplace_back(o->owner, o->draw);
+  for (auto& [owner, draw] : run) {
+    if (!owner.living()) continue;
+    draw(*context_);
+    backend_->ResetClip();  // a clip left pushed ends with its overlay
+    ++stats_.overlays;
+  }
+}
+
+void RenderSystem::DrawDebugLines() {
+  if (!debugView_ || !debugLines_) return;
+  for (const DebugLine& l : debugLines_())
+    backend_->DrawLine(camera_.WorldToPixel(l.a), camera_.WorldToPixel(l.b), l.color);
+}
+
+}  // namespace rt

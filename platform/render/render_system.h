@@ -1,0 +1,121 @@
+// The drawing system: each frame (OnRender) it draws the world's sprite
+// renderers, particle effects and masks through the camera, sorted by sorting
+// layer (the order of settings "render.sortingLayers") then order in layer,
+// then the overlays the interface layer registered, then the debug lines, and
+// presents the frame.
+//
+// Made with Create(): a window, or with `headless` an offscreen target of the
+// given size that draws exactly the same way (tests, --headless, bench).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/system.h"
+#include "platform/render/camera2d.h"
+#include "platform/render/bitmap.h"
+#include "platform/render/render_context.h"
+
+namespace rt {
+
+class Settings;
+class RenderBackend;
+
+struct DisplayOptions {
+  bool headless = false;
+  // Headless: the target size (0: settings "render.headlessSize").
+  // Window: the first window size in points (0: the reference size fitted to the desktop).
+  int width = 0, height = 0;
+  std::string title = "Screwfall";
+  bool vsync = true;
+  bool forceSoftware = false;  // skip the accelerated renderer
+};
+
+// A line in world units, for debug views (physics shapes, joints).
+struct DebugLine {
+  Vec2 a, b;
+  Color color{0, 1, 0, 1};
+};
+
+class RenderSystem : public System {
+ public:
+  // Opens the window (or the headless target). Null, with `error` set, when
+  // there is no display or no renderer can be made.
+  static std::unique_ptr<RenderSystem> Create(const Settings& settings, const DisplayOptions& options,
+                                              std::string* error = nullptr);
+  ~RenderSystem() override;
+
+  void OnRender(Runtime& runtime) override;
+
+  // --- world
+  Camera2D& camera() { return camera_; }
+  const Camera2D& camera() const { return camera_; }
+  // Index of a sorting layer in the draw order; -1 for a name not in the settings.
+  int SortingLayerIndex(const std::string& name) const;
+  const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
+  Color clearColor{0.08f, 0.09f, 0.12f, 1};
+
+  // --- interface layer
+  RenderContext& context();
+  // `draw` runs every frame after the world while `owner` lives; lower
+  // `order` first, equal orders in the order they were added.
+  void AddOverlay(const Living* owner, std::function<void(RenderContext&)> draw, int order = 0);
+  void RemoveOverlays(const Living* owner);
+
+  // --- debug view: lines any system supplies, drawn while the view is on
+  // (key F1 or D toggles it, or SetDebugView).
+  void SetDebugLines(std::function<std::vector<DebugLine>()> supplier);
+  void SetDebugView(bool on) { debugView_ = on; }
+  bool debugView() const { return debugView_; }
+
+  // --- the frame
+  Vec2 outputSize() const;
+  bool headless() const;
+  const std::string& rendererName() const;  // "software", "opengl", ...
+  // Reads the pixels of the last frame drawn (headless, or when a capture was
+  // asked for before that frame on a window).
+  Bitmap ReadPixels() const;
+  // On a window the back buffer is gone after presenting: keep a copy of the
+  // next frame(s) for ReadPixels.
+  void SetCaptureFrames(bool on) { capture_ = on; }
+  int framesDrawn() const { return framesDrawn_; }
+  // Counters of the last frame, for tests and the bench.
+  struct Stats {
+    int sprites = 0;        // renderer draws (particles included)
+    int maskedGroups = 0;   // runs of sprites drawn through a mask layer
+    int overlays = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
+  RenderBackend& backend() { return *backend_; }
+
+ private:
+  RenderSystem(const Settings& settings, std::unique_ptr<RenderBackend> backend);
+  struct Overlay {
+    RefBase owner;
+    std::function<void(RenderContext&)> draw;
+    int order;
+    uint64_t seq;
+  };
+  void DrawWorld(Runtime& runtime);
+  void DrawOverlays();
+  void DrawDebugLines();
+
+  std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<RenderContext> context_;
+  Camera2D camera_;
+  std::vector<std::string> sortingLayers_;
+  std::vector<Overlay> overlays_;
+  uint64_t overlaySeq_ = 0;
+  std::function<std::vector<DebugLine>()> debugLines_;
+  bool debugView_ = false;
+  bool capture_ = false;
+  int framesDrawn_ = 0;
+  Stats stats_;
+};
+
+}  // namespace rt

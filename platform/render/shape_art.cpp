@@ -1,0 +1,51 @@
+#include "platform/render/shape_art.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace rt {
+
+Rect ShapeArt::Bounds() const {
+  if (outline.empty()) return {};
+  float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (Vec2 p : outline) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  if (shadow.a > 0) {
+    const float s = shadowSoftness;
+    x0 = std::min(x0, x0 + shadowOffset.x - s), y0 = std::min(y0, y0 + shadowOffset.y - s);
+    x1 = std::max(x1, x1 + shadowOffset.x + s), y1 = std::max(y1, y1 + shadowOffset.y + s);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::string ShapeArt::Key() const {
+  // Exact floats in hex: equal drawings give equal keys.
+  std::string k = "shape:";
+  char buf[64];
+  auto add = [&](float v) {
+    std::snprintf(buf, sizeof buf, "%a,", static_cast<double>(v));
+    k += buf;
+  };
+  for (Vec2 p : outline) add(p.x), add(p.y);
+  k += "|";
+  add(cornerRadius);
+  for (const ShapeHole& h : holes) add(h.centre.x), add(h.centre.y), add(h.radius);
+  k += "|";
+  for (const Color& c : {fill, rim, shadow}) add(c.r), add(c.g), add(c.b), add(c.a);
+  add(gradient), add(rimWidth), add(shadowOffset.x), add(shadowOffset.y), add(shadowSoftness);
+  return k;
+}
+
+ShapeArt BarShape(float length, float width, const std::vector<float>& holeX, float holeRadius) {
+  ShapeArt art;
+  const float hx = length * 0.5f, hy = width * 0.5f;
+  art.outline = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+  art.cornerRadius = hy;
+  for (float x : holeX) art.holes.push_back({{x, 0}, holeRadius});
+  return art;
+}
+
+}  // namespace rt

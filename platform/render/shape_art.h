@@ -1,0 +1,41 @@
+// A flat shape drawn by the renderer itself instead of loaded from a file: a
+// plate from its outline polygon, with holes, a lighter rim and a soft shadow.
+// Coordinates are in the shape's own units (world units for plates); the
+// rasteriser scales them to the pixel size asked for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace rt {
+
+struct ShapeHole {
+  Vec2 centre;
+  float radius = 0.2f;
+};
+
+struct ShapeArt {
+  std::vector<Vec2> outline;      // closed polygon, either winding
+  float cornerRadius = 0;         // rounds every corner of the outline
+  std::vector<ShapeHole> holes;   // cut out of the fill, rim and shadow
+  Color fill{0.86f, 0.86f, 0.86f, 1};  // multiplied by a renderer's tint
+  float gradient = 0.06f;         // the fill is this much lighter at the top and darker at the bottom
+  Color rim{1, 1, 1, 1};          // inner band along the outline and around holes
+  float rimWidth = 0.05f;
+  Color shadow{0, 0, 0, 0.25f};   // the shape again, offset and softened, under it
+  Vec2 shadowOffset{0.06f, -0.08f};  // y up, like the world
+  float shadowSoftness = 0.04f;   // blur radius of the shadow edge
+
+  // Bounds of everything drawn (outline, shadow and its softness), y up.
+  Rect Bounds() const;
+  // Identity of the drawing, used in texture cache keys.
+  std::string Key() const;
+};
+
+// A ready-made rounded bar (a Strips plate): length along x, centred on the
+// origin, with holes at the given x positions.
+ShapeArt BarShape(float length, float width, const std::vector<float>& holeX, float holeRadius);
+
+}  // namespace rt

@@ -1,0 +1,3 @@
+#include "platform/render/sprite_mask.h"
+
+// SpriteMask is plain data; the render system draws it.

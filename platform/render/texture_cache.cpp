@@ -1,0 +1,137 @@
+#include "platform/render/texture_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/render/vector_raster.h"
+
+namespace rt {
+
+namespace {
+bool EndsWith(const std::string& s, const char* suffix) {
+  const size_t n = std::char_traits<char>::length(suffix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+  return true;
+}
+}  // namespace
+
+std::string TextureCache::Resolve(const std::string& file) {
+  return !file.empty() && file[0] == '/' ? file : AssetPath(file);
+}
+
+TextureRef TextureCache::Find(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  it->second.lastUsed = frame_;
+  return it->second.texture;
+}
+
+std::vector<TextureRef> TextureCache::WithPrefix(const std::string& prefix) const {
+  std::vector<TextureRef> out;
+  for (const auto& [key, e] : entries_)
+    if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(e.texture);
+  return out;
+}
+
+TextureRef TextureCache::Upload(const Bitmap& image, const std::string& key) const {
+  if (image.empty()) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
+                                     image.height);
+  if (!t) {
+    Log::Write("render: cannot make a texture for " + key + ": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return std::make_shared<Texture>(t, image.width, image.height, key);
+}
+
+TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouette) {
+  if (silhouette)
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+  TextureRef t = Upload(image, key);
+  if (t) entries_[key] = {t, frame_};
+  return t;
+}
+
+TextureRef TextureCache::File(const std::string& file, int w, int h, float density, bool silhouette) {
+  if (file.empty()) return nullptr;
+  const std::string path = Resolve(file);
+  const std::string variant = silhouette ? "#silhouette" : "";
+  if (!EndsWith(file, ".svg")) {
+    if (TextureRef t = Find(file + variant)) return t;
+    if (failed_.count(file)) return nullptr;
+    std::string error;
+    Bitmap img = Bitmap::LoadPng(path, &error);
+    if (img.empty()) {
+      failed_.insert(file);
+      Log::Write("render: cannot load " + file + ": " + error);
+      return nullptr;
+    }
+    return Add(file + variant, std::move(img), silhouette);
+  }
+
+  if (w <= 0 || h <= 0) {
+    auto aspect = svgAspect_.find(file);
+    Vec2 size{0, 0};
+    if (aspect == svgAspect_.end() || (w <= 0 && h <= 0)) {
+      if (failed_.count(file)) return nullptr;
+      std::string error;
+      if (!SvgSize(path, size, &error)) {
+        failed_.insert(file);
+        Log::Write("render: cannot read " + file + ": " + error);
+        return nullptr;
+      }
+      aspect = svgAspect_.emplace(file, size.y / size.x).first;
+    }
+    if (w <= 0 && h <= 0) {
+      w = static_cast<int>(std::lround(size.x * density));
+      h = static_cast<int>(std::lround(size.y * density));
+    } else if (w <= 0) {
+      w = static_cast<int>(std::lround(h / aspect->second));
+    } else {
+      h = static_cast<int>(std::lround(w * aspect->second));
+    }
+  }
+  w = std::max(1, w), h = std::max(1, h);
+  const std::string key = file + "@" + std::to_string(w) + "x" + std::to_string(h) + variant;
+  if (TextureRef t = Find(key)) return t;
+  if (failed_.count(file)) return nullptr;
+  std::string error;
+  Bitmap img = RasterizeSvg(path, w, h, &error);
+  if (img.empty()) {
+    failed_.insert(file);
+    Log::Write("render: cannot draw " + file + ": " + error);
+    return nullptr;
+  }
+  ++rasterised_;
+  return Add(key, std::move(img), silhouette);
+}
+
+TextureRef TextureCache::Shape(const ShapeArt& art, const std::string& key, int w, int h, bool silhouette) {
+  w = std::max(1, w), h = std::max(1, h);
+  const std::string k = key + "@" + std::to_string(w) + "x" + std::to_string(h) + (silhouette ? "#silhouette" : "");
+  if (TextureRef t = Find(k)) return t;
+  ++rasterised_;
+  return Add(k, RasterizeShape(art, w, h), silhouette);
+}
+
+void TextureCache::EndFrame() {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.texture.use_count() == 1 && frame_ - it->second.lastUsed > static_cast<uint64_t>(keepFrames))
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
+}
+
+}  // namespace rt

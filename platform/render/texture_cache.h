@@ -1,0 +1,67 @@
+// Textures by source and pixel size: SVG files rasterised at the size asked
+// for, PNG files at their own size, generated shapes, and any image made by
+// the caller (text). A texture that nobody holds and nobody asked for during
+// the last `keepFrames` frames is dropped at the end of a frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/bitmap.h"
+#include "platform/render/shape_art.h"
+#include "platform/render/texture.h"
+
+struct SDL_Renderer;
+
+namespace rt {
+
+class TextureCache {
+ public:
+  explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+  // `file` is an asset path ("art/coin.svg") or an absolute one. SVG: w x h
+  // pixels (0 x 0: its own size times `density`; one of them 0: kept aspect).
+  // PNG: its own size whatever w and h say. Null (logged once) when unreadable.
+  // A silhouette is the same alpha in plain white (mask shapes).
+  TextureRef File(const std::string& file, int w, int h, float density = 1, bool silhouette = false);
+  // A generated shape at w x h pixels, cached under `key`.
+  TextureRef Shape(const ShapeArt& art, const std::string& key, int w, int h, bool silhouette = false);
+  // A texture made from an image, cached under `key`; `make` runs only when missing.
+  template <class Make>
+  TextureRef Custom(const std::string& key, Make&& make) {
+    if (TextureRef t = Find(key)) return t;
+    return Add(key, make());
+  }
+  TextureRef Find(const std::string& key);
+  // Every cached texture whose key starts so (diagnostics, tests).
+  std::vector<TextureRef> WithPrefix(const std::string& prefix) const;
+  // Uploads an image as a texture (not cached).
+  TextureRef Upload(const Bitmap& image, const std::string& key) const;
+
+  void EndFrame();
+  size_t size() const { return entries_.size(); }
+  int keepFrames = 180;
+  // Rasterisations done so far (tests check the cache hits).
+  int rasterised() const { return rasterised_; }
+
+  // "art/x.svg" -> the file under the assets folder; absolute paths stay.
+  static std::string Resolve(const std::string& file);
+
+ private:
+  TextureRef Add(const std::string& key, Bitmap image, bool silhouette = false);
+  struct Entry {
+    TextureRef texture;
+    uint64_t lastUsed;
+  };
+  SDL_Renderer* renderer_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<std::string, float> svgAspect_;  // height / width of each SVG read
+  std::unordered_set<std::string> failed_;
+  uint64_t frame_ = 0;
+  int rasterised_ = 0;
+};
+
+}  // namespace rt

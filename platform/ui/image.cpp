@@ -1,0 +1,88 @@
+#include "platform/ui/image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/ui_draw.h"
+
+namespace rt {
+
+void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(std::isnan(amount) ? 0.0f : amount, 0.0f, 1.0f); }
+
+bool Image::FillCovers(Rect r, FillMethod method, FillOrigin origin, float amount, bool clockwise, Vec2 p) {
+  if (!r.Contains(p) || r.w <= 0 || r.h <= 0) return false;
+  if (amount >= 1) return true;
+  if (amount <= 0) return false;
+  const float u = (p.x - r.x) / r.w, v = (p.y - r.y) / r.h;  // 0..1, v up
+  switch (method) {
+    case FillMethod::Horizontal:
+      return (origin == FillOrigin::Right ? 1 - u : u) <= amount;
+    case FillMethod::Vertical:
+      return (origin == FillOrigin::Top ? 1 - v : v) <= amount;
+    case FillMethod::Radial: {
+      // Angle from the origin's direction, turning the way the sweep goes.
+      const float dx = u - 0.5f, dy = v - 0.5f;
+      if (dx == 0 && dy == 0) return true;
+      float start = 0;  // direction of the origin, counter-clockwise from +x
+      switch (origin) {
+        case FillOrigin::Right: start = 0; break;
+        case FillOrigin::Top: start = 90; break;
+        case FillOrigin::Left: start = 180; break;
+        case FillOrigin::Bottom: start = 270; break;
+      }
+      const float at = std::atan2(dy, dx) * kRadToDeg;
+      float turn = clockwise ? start - at : at - start;
+      turn = std::fmod(turn, 360.0f);
+      if (turn < 0) turn += 360.0f;
+      return turn <= amount * 360.0f;
+    }
+  }
+  return false;
+}
+
+void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
+  const PixelBox box = ToPixelBox(state.localToPixel, state.rect);
+  if (box.rect.w < 0.5f || box.rect.h < 0.5f) return;
+  const Color tint = Multiply(color, state.tint);
+  if (tint.a <= 0) return;
+  if (type == ImageType::Filled && fillAmount_ <= 0) return;
+
+  if (sprite.empty()) {
+    if (type == ImageType::Filled && fillAmount_ < 1 && fillMethod != FillMethod::Radial) {
+      ctx.FillRect(CutRect(box.rect, fillMethod, fillOrigin, fillAmount_), tint);
+      return;
+    }
+    ctx.FillRect(box.rect, tint);
+    return;
+  }
+
+  Rect dst = box.rect;
+  const int w = std::max(1, static_cast<int>(std::lround(dst.w)));
+  const int h = std::max(1, static_cast<int>(std::lround(dst.h)));
+  TextureRef tex;
+  if (const ShapeArt* shape = sprite.shape())
+    tex = ctx.ShapeTexture(*shape, w, h);
+  else
+    tex = type == ImageType::Sliced ? ctx.LoadTexture(sprite.path()) : ctx.LoadTexture(sprite.path(), w, h);
+  if (!tex) return;
+  if (preserveAspect && tex->width() > 0 && tex->height() > 0) dst = FitAspect(dst, float(tex->width()) / tex->height());
+
+  switch (type) {
+    case ImageType::Simple:
+      ctx.DrawTexture(tex.get(), {}, dst, tint, box.angle, box.flipX, false);
+      break;
+    case ImageType::Sliced:
+    {
+      // Borders are given in the sprite's own units; the texture holds them at the screen's density.
+      const float d = ctx.pixelDensity() > 0 ? ctx.pixelDensity() : 1;
+      const Insets texBorder{border.left * d, border.top * d, border.right * d, border.bottom * d};
+      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, borderScale * box.scale / d);
+    }
+      break;
+    case ImageType::Filled:
+      ctx.DrawTextureFilled(tex.get(), dst, tint, fillMethod, fillOrigin, fillAmount_, fillClockwise);
+      break;
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,132 @@
+// The interface system: lays out the canvases, routes the pointer and the
+// back key, and draws the interface over the world.
+//
+// Each frame, before anything else reads the interface, canvases are placed
+// over the screen, safe areas applied and every rectangle put where its
+// anchors say. Then the frame's pointer events (from the input queue, or
+// pushed by tests through PointerDown / PointerMove / PointerUp) go to the
+// element under the pointer: the topmost raycast target of the canvases
+// (drawn last = on top, higher sort order first), else the world button
+// nearest the pointer among those whose tap area holds it. Nothing takes a
+// pointer over empty space.
+//
+// Escape (the phone's back button) runs the newest back handler whose owner
+// is still alive and active; screens add one where "back" means something.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/core/system.h"
+#include "platform/ui/graphic.h"
+
+namespace rt {
+
+class Button;
+class Canvas;
+class Component;
+class PointerHandler;
+class RectTransform;
+class RenderContext;
+class Runtime;
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(Runtime& runtime);
+  ~UiSystem() override;
+
+  // The runtime's interface system, added (and joined to the render system
+  // and the input queue, when they are there) on first use.
+  static UiSystem& Install(Runtime& runtime);
+
+  void OnInput(Runtime& runtime) override;
+  void OnLate(Runtime& runtime) override;
+  void OnScreenUnloaded(Runtime& runtime) override;
+
+  // --- layout
+  void Layout();
+  Vec2 screenSize() const;
+
+  // --- camera: how output pixels map to world units (set from the render
+  // system; without one, world units are pixels, y up from the bottom).
+  void SetPixelToWorld(std::function<Vec2(Vec2)> pixelToWorld) { pixelToWorld_ = std::move(pixelToWorld); }
+  bool hasCamera() const { return static_cast<bool>(pixelToWorld_); }
+  Affine pixelToWorld() const;
+  Vec2 PixelToWorld(Vec2 pixel) const { return pixelToWorld().Apply(pixel); }
+  Vec2 WorldToPixel(Vec2 world) const { return pixelToWorld().Inverse().Apply(world); }
+  static Affine OverlayPixelToWorld(Vec2 screen);
+
+  // --- pointer
+  void PointerDown(Vec2 pixel, int id = 0);
+  void PointerMove(Vec2 pixel, int id = 0);
+  void PointerUp(Vec2 pixel, int id = 0);
+  void Scroll(Vec2 pixel, Vec2 amount);
+  // The element a pointer going down at `pixel` would land on: a raycast
+  // target of a canvas, else a world button. Null over nothing.
+  Object* HitTest(Vec2 pixel);
+  // Pixels the drag threshold stands for on the current screen.
+  float dragThreshold() const;
+  bool pointerHeld(int id = 0) const { return pointers_.count(id) > 0; }
+
+  // --- back
+  void AddBackHandler(const Living* owner, std::function<void()> handler);
+  void RemoveBackHandlers(const Living* owner);
+  // Runs the newest live handler; false when there is none.
+  bool Back();
+
+  // --- drawing
+  // One element of the draw list, in drawing order.
+  struct Element {
+    Object* object = nullptr;
+    RectTransform* rect = nullptr;
+    Graphic* graphic = nullptr;       // null for elements that draw nothing
+    bool raycast = false;             // takes the pointer
+    bool clipped = false;
+    Rect clip;                        // pixels, when clipped
+    UiDrawState state;
+  };
+  std::vector<Element> DrawList();
+  void Draw(RenderContext& ctx);
+
+ private:
+  struct Pointer {
+    Vec2 press, last;
+    Ref<Component> pressTarget;
+    Ref<Component> dragTarget;
+    bool dragging = false;
+    bool hovering = false;
+  };
+  Component* HandlerFor(Object* hit, bool press) const;
+  void Collect(Object& o, const Affine& extra, Color tint, bool clipped, Rect clip, std::vector<Element>& out);
+  void ReadInputQueue();
+  void HookRenderer();
+
+  Runtime& runtime_;
+  std::function<Vec2(Vec2)> pixelToWorld_;
+  std::map<int, Pointer> pointers_;
+  struct BackHandler {
+    RefBase owner;
+    bool hasOwner;
+    std::function<void()> run;
+  };
+  std::vector<BackHandler> back_;
+  Living overlayOwner_;  // keeps the interface overlay registered while the system lives
+  bool hooked_ = false;
+};
+
+// Test and autoplay helpers: a tap (press and release) at an output pixel,
+// through the same routing as the mouse; returns the element that took it.
+Object* TapAt(Runtime& runtime, Vec2 pixel);
+// A tap on the centre of an element (hits whatever is on top there).
+Object* TapOn(Runtime& runtime, const Object& element);
+// A tap at a world point (a hole's button).
+Object* TapWorld(Runtime& runtime, Vec2 world);
+// The button's click actions, as a tap on it would run them.
+bool Click(Button& button);
+
+}  // namespace rt
