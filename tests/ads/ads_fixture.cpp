@@ -3,7 +3,7 @@
 #include "platform/core/settings.h"
 #include "platform/services/services.h"
 
-rt::RuntimeConfig AdsTest::Config() {
+rt::RuntimeConfig TestConfig() {
   rt::RuntimeConfig config;
   std::string error;
   EXPECT_TRUE(config.settings.Load(rt::AssetPath("settings.json"), &error)) << error;

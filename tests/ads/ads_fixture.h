@@ -16,6 +16,9 @@
 #include "platform/services/consent_client.h"
 #include "platform/services/headless_ad_presenter.h"
 
+// The shipped settings with quick test latencies.
+rt::RuntimeConfig TestConfig();
+
 // Runs before anything of the fixture exists.
 struct FreshRun {
   FreshRun();
@@ -25,7 +28,7 @@ class AdsTest : public ::testing::Test, private FreshRun {
  protected:
   AdsTest();
 
-  static rt::RuntimeConfig Config();
+  static rt::RuntimeConfig Config() { return TestConfig(); }
   // An ads manager object with the shipped screen data, changed by `init`.
   AdsManager* CreateManager(const std::function<void(AdsManager&)>& init = {});
   // Creates the manager and runs until the network has been initialised and
