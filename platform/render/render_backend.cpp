@@ -142,6 +142,8 @@ RenderBackend::~RenderBackend() {
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last user of SDL lets it go entirely (its desktop-bus link included).
+  if (videoInit_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 std::string RenderBackend::videoDriver() const {

@@ -10,6 +10,10 @@
 #include "platform/render/input_events.h"
 #include "render_scene.h"
 
+// Trying a display that is not there leaves libdbus (used by SDL's X11
+// driver) holding a buffer it never frees; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using namespace rt_test;
