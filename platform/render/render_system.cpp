@@ -101,6 +101,10 @@ RenderSystem::~RenderSystem() {
 
 RenderContext& RenderSystem::context() { return *context_; }
 Vec2 RenderSystem::outputSize() const { return backend_->outputSize(); }
+
+void RenderSystem::SetWindowSize(int width, int height) {
+  if (SDL_Window* w = backend_->window()) SDL_SetWindowSize(w, width, height);
+}
 bool RenderSystem::headless() const { return backend_->headless(); }
 const std::string& RenderSystem::rendererName() const { return backend_->rendererName(); }
 Bitmap RenderSystem::ReadPixels() const { return backend_->ReadPixels(); }

@@ -73,6 +73,9 @@ class RenderSystem : public System {
   bool debugView() const { return debugView_; }
 
   // --- the frame
+  // Resizes the window (in window points; nothing headless). The new size
+  // takes effect once the window's events have been handled (App::PumpEvents).
+  void SetWindowSize(int width, int height);
   Vec2 outputSize() const;
   bool headless() const;
   const std::string& rendererName() const;  // "software", "opengl", ...
