@@ -84,6 +84,7 @@ RenderSystem::RenderSystem(const Settings& settings, std::unique_ptr<RenderBacke
   sortingLayers_ = settings.StringList("render.sortingLayers");
   if (std::find(sortingLayers_.begin(), sortingLayers_.end(), "Default") == sortingLayers_.end())
     sortingLayers_.insert(sortingLayers_.begin(), "Default");
+  for (size_t i = 0; i < sortingLayers_.size(); ++i) layerIndex_.emplace(sortingLayers_[i], static_cast<int>(i));
   camera_.height = settings.Float("render.camera.height", 19.2f);
   camera_.minWidth = settings.Float("render.camera.minWidth", 0);
   DataNode centre = settings.Node("render.camera.centre");
@@ -110,9 +111,8 @@ const std::string& RenderSystem::rendererName() const { return backend_->rendere
 Bitmap RenderSystem::ReadPixels() const { return backend_->ReadPixels(); }
 
 int RenderSystem::SortingLayerIndex(const std::string& name) const {
-  for (size_t i = 0; i < sortingLayers_.size(); ++i)
-    if (sortingLayers_[i] == name) return static_cast<int>(i);
-  return -1;
+  auto it = layerIndex_.find(name);
+  return it == layerIndex_.end() ? -1 : it->second;
 }
 
 void RenderSystem::AddOverlay(const Living* owner, std::function<void(RenderContext&)> draw, int order) {
@@ -151,11 +151,10 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
   const int lastLayer = static_cast<int>(sortingLayers_.size()) - 1;
   const int defaultLayer = SortingLayerIndex("Default");
 
-  static thread_local std::unordered_set<std::string> unknownLayers;
   auto layerOf = [&](const std::string& name) {
     const int i = SortingLayerIndex(name);
     if (i >= 0) return i;
-    if (unknownLayers.insert(name).second) Log::Write("render: unknown sorting layer '" + name + "', drawn on Default");
+    if (unknownLayers_.insert(name).second) Log::Write("render: unknown sorting layer '" + name + "', drawn on Default");
     return defaultLayer;
   };
   // Sprites are rasterised at the whole-pixel size they cover, and an upright
