@@ -1,24 +1,28 @@
 // The game binary: reads the command line and the settings, starts the
-// runtime and drives its frame loop.
+// runtime, opens the window (or the headless target) and runs the frame loop.
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <cstdlib>
 
 #include "game/shell/demo_screen.h"
 #include "platform/core/app_options.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/render/app.h"
+#include "platform/ui/ui_system.h"
 
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::ParseAppOptions(argc, argv);
   if (options.help) {
-    std::fputs(rt::AppUsage().c_str(), stdout);
+    std::fputs((rt::AppUsage() + rt::App::Usage()).c_str(), stdout);
     return 0;
   }
   if (!options.error.empty()) {
-    std::fprintf(stderr, "screwfall: %s\n%s", options.error.c_str(), rt::AppUsage().c_str());
+    std::fprintf(stderr, "screwfall: %s\n%s%s", options.error.c_str(), rt::AppUsage().c_str(), rt::App::Usage().c_str());
     return 2;
   }
+  // Headless runs make no sound either.
+  if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   rt::RuntimeConfig config;
   config.dataDir = options.dataDir;
@@ -36,22 +40,16 @@ int main(int argc, char** argv) {
   if (!rt::Log::OpenFile(runtime.dataDir() + "/screwfall.log"))
     std::fprintf(stderr, "screwfall: cannot write the log file in %s\n", runtime.dataDir().c_str());
 
+  rt::App app(runtime, options);
+  if (!app.Open(&error)) {
+    std::fprintf(stderr, "screwfall: %s\n", error.c_str());
+    return 3;
+  }
+  rt::UiSystem::Install(runtime);
+
   RegisterDemoScreen(runtime);
   runtime.LoadScreen(0);
-
-  // Until the window lands, the demo runs on a fixed step for its set time.
-  const float step = 1.0f / 60.0f;
-  const int frames = options.frames >= 0
-                         ? options.frames
-                         : static_cast<int>(runtime.settings().Float("demo.seconds", 3.0f) / step);
-  auto next = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
-    runtime.Step(step);
-    if (!options.headless) {
-      next += std::chrono::microseconds(16667);
-      std::this_thread::sleep_until(next);
-    }
-  }
+  const int code = app.Run();
   ReportDemo(runtime);
-  return 0;
+  return code;
 }

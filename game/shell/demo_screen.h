@@ -1,5 +1,7 @@
-// A small screen that exercises the frame loop until the real screens exist:
-// spinners turned by tweens, a routine that waits, a delayed call.
+// The demo screen opened by the play command until the real screens exist:
+// a board with holes, plates on three sorting layers with masked holes (what
+// lies below shows through), screws, particle bursts, the worker walking with
+// its animator, and a caption with colour runs drawn as an overlay.
 #pragma once
 
 namespace rt {
@@ -7,5 +9,5 @@ class Runtime;
 }
 
 void RegisterDemoScreen(rt::Runtime& runtime);
-// Prints what the demo did.
+// Writes what the demo did to the log.
 void ReportDemo(rt::Runtime& runtime);

@@ -24,7 +24,9 @@ void Component::SetEnabled(bool enabled) {
 void Component::Destroy() {
   if (removed_ || !object_) return;
   removed_ = true;
-  if (!object_->isTemplate()) object_->runtime().QueueDestroy(this);
+  if (object_->isTemplate()) return;
+  object_->runtime().QueueDestroy(this);
+  OnDestroyRequested();
 }
 
 void Component::EnsureCreated() {

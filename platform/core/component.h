@@ -63,7 +63,10 @@ class Component : public Living {
   // Set once Destroy() was asked for this component alone.
   bool removed() const { return removed_; }
   // Removes this component at the end of the frame; the object stays.
+  // OnDestroyRequested runs at once, for components that must let go of
+  // something immediately (a body leaving the physics world).
   void Destroy();
+  virtual void OnDestroyRequested() {}
 
   // Deep copy for template instantiation; ComponentOf<T> provides it.
   virtual std::unique_ptr<Component> Clone() const = 0;

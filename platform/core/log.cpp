@@ -60,7 +60,15 @@ LogCapture::~LogCapture() {
   std::erase(State().captures, this);
 }
 
-void LogCapture::Add(std::string_view line) { lines_.emplace_back(line); }
+void LogCapture::Add(std::string_view line) {
+  if (observer_) observer_(line);
+  lines_.emplace_back(line);
+}
+
+void LogCapture::SetObserver(std::function<void(std::string_view)> observer) {
+  std::lock_guard lock(State().mutex);
+  observer_ = std::move(observer);
+}
 
 std::vector<std::string> LogCapture::lines() const {
   std::lock_guard lock(State().mutex);

@@ -3,6 +3,7 @@
 // opened, and to every active LogCapture.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,16 @@ class LogCapture {
   bool Contains(std::string_view text) const;  // some line contains the text
   size_t Count(std::string_view text) const;   // lines that contain the text
   void Clear();
+  // Called with each line as it is written, before it is kept (tests that need
+  // to see the state of the program at the moment of a line). It runs under
+  // the log's lock: it must not write to the log.
+  void SetObserver(std::function<void(std::string_view)> observer);
 
  private:
   friend class Log;
   void Add(std::string_view line);
   std::vector<std::string> lines_;
+  std::function<void(std::string_view)> observer_;
 };
 
 }  // namespace rt

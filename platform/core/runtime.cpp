@@ -260,6 +260,16 @@ void Runtime::RegisterScreen(std::string name, int buildIndex, std::function<voi
   screens_.push_back({std::move(name), buildIndex, std::move(build)});
 }
 
+NetworkReachability Runtime::reachability() const {
+  const int value = config_.settings.Int("network.reachability", static_cast<int>(NetworkReachability::ReachableViaLocalAreaNetwork));
+  if (value <= 0) return NetworkReachability::NotReachable;
+  return value == 1 ? NetworkReachability::ReachableViaCarrierDataNetwork : NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+void Runtime::SetReachability(NetworkReachability reachability) {
+  config_.settings.Set("network.reachability", static_cast<int>(reachability));
+}
+
 bool Runtime::LoadScreen(const std::string& name) {
   for (size_t i = 0; i < screens_.size(); ++i)
     if (screens_[i].name == name) {

@@ -23,6 +23,7 @@
 #include "platform/core/key_value_store.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/reachability.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/settings.h"
 #include "platform/core/system.h"
@@ -87,6 +88,12 @@ class Runtime {
   Settings& settings() { return config_.settings; }
   TemplateLibrary& templates() { return *templates_; }
   const std::string& dataDir() const { return config_.dataDir; }
+
+  // --- device
+  // Network reachability, read from the setting "network.reachability" (0 none,
+  // 1 carrier data, 2 local area network); switchable at run time.
+  NetworkReachability reachability() const;
+  void SetReachability(NetworkReachability reachability);
 
   // Systems run in the order they were added. Adding one while the frame loop
   // runs (from a click handler, say) is safe; it joins at the next hook.

@@ -62,12 +62,12 @@ void Device::SetSleepTimeout(int timeout) {
 
 std::string Device::applicationId() const { return runtime_.settings().String("app.id"); }
 
-NetworkReachability Device::reachability() const {
-  return runtime_.settings().Bool("device.reachable", true) ? NetworkReachability::ReachableViaLocalAreaNetwork
-                                                            : NetworkReachability::NotReachable;
-}
+NetworkReachability Device::reachability() const { return runtime_.reachability(); }
 
-void Device::SetReachable(bool reachable) { runtime_.settings().Set("device.reachable", reachable); }
+void Device::SetReachable(bool reachable) {
+  runtime_.SetReachability(reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                     : NetworkReachability::NotReachable);
+}
 
 namespace {
 

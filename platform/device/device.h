@@ -14,17 +14,12 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/reachability.h"
 #include "platform/core/system.h"
 
 namespace rt {
 
 class Runtime;
-
-enum class NetworkReachability {
-  NotReachable = 0,
-  ReachableViaCarrierDataNetwork = 1,
-  ReachableViaLocalAreaNetwork = 2,
-};
 
 // Sleep timeout values besides a number of seconds.
 constexpr int kSleepNever = -1;
@@ -60,7 +55,7 @@ class Device : public System {
 
   // --- identity and network
   std::string applicationId() const;  // "app.id"
-  // "device.reachable" (default true): reachable over the local network, else not reachable.
+  // The runtime's reachability ("network.reachability"), switchable at run time.
   NetworkReachability reachability() const;
   void SetReachable(bool reachable);
 

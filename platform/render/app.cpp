@@ -76,7 +76,8 @@ bool App::Open(std::string* error) {
   render_ = runtime_.AddSystem(std::move(render));
   Log::Write("render: " + std::string(d.headless ? "headless " : "window ") +
              std::to_string(static_cast<int>(render_->outputSize().x)) + "x" +
-             std::to_string(static_cast<int>(render_->outputSize().y)) + " px, renderer " + render_->rendererName());
+             std::to_string(static_cast<int>(render_->outputSize().y)) + " px, renderer " + render_->rendererName() +
+             ", video " + render_->backend().videoDriver());
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -58,10 +59,20 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
   if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (options.headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // the choice holds for this start only
+  if (started != 0)
     return fail(options.headless ? std::string("cannot start SDL video: ") + SDL_GetError()
                                  : std::string("no display available (") + SDL_GetError() + ")");
   videoInit_ = true;
+  if (!options.headless) {
+    // With no screen SDL falls back to drivers that draw nowhere; a window
+    // there is only wanted when asked for by name (SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+      return fail("no display available (SDL found only its " + driver + " video driver)");
+  }
 
   const bool software = options.forceSoftware || settings.Bool("render.software", false);
   if (options.headless) {
@@ -130,6 +141,11 @@ RenderBackend::~RenderBackend() {
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string RenderBackend::videoDriver() const {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "none";
 }
 
 bool RenderBackend::RefreshOutput() {
@@ -300,7 +316,9 @@ void RenderBackend::DrawTextureFilled(const Texture* t, Rect dst, Color tint, Fi
   const SDL_Color col = ToSdl(tint);
   std::vector<SDL_Vertex> v;
   auto vertex = [&](Vec2 p) {
-    v.push_back({{p.x, p.y}, col, {(p.x - dst.x) / dst.w, (p.y - dst.y) / dst.h}});
+    // SDL refuses texture coordinates even a rounding error outside 0..1.
+    v.push_back({{p.x, p.y}, col,
+                 {std::clamp((p.x - dst.x) / dst.w, 0.0f, 1.0f), std::clamp((p.y - dst.y) / dst.h, 0.0f, 1.0f)}});
   };
   vertex(c);
   // Points along the boundary: the start, every corner passed, the end.
@@ -319,7 +337,11 @@ void RenderBackend::DrawTextureFilled(const Texture* t, Rect dst, Color tint, Fi
   angles.push_back(start + sweep);
   for (float a : angles) vertex(edge(a));
   std::vector<int> idx;
-  for (size_t i = 1; i + 1 < v.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+  for (size_t i = 1; i + 1 < v.size(); ++i) {
+    // One winding for every triangle, whichever way the sweep goes.
+    const int a = static_cast<int>(sweep > 0 ? i + 1 : i), b = static_cast<int>(sweep > 0 ? i : i + 1);
+    idx.insert(idx.end(), {0, a, b});
+  }
   SDL_Texture* tex = t->sdl();
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);

@@ -39,6 +39,7 @@ class RenderBackend {
   SDL_Window* window() const { return window_; }
   bool headless() const { return window_ == nullptr; }
   const std::string& rendererName() const { return rendererName_; }
+  std::string videoDriver() const;
 
   // Output pixels (re-read from the renderer by RefreshOutput once a frame).
   Vec2 outputSize() const { return output_; }

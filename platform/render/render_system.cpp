@@ -124,12 +124,10 @@ void RenderSystem::RemoveOverlays(const Living* owner) {
 
 void RenderSystem::SetDebugLines(std::function<std::vector<DebugLine>()> supplier) { debugLines_ = std::move(supplier); }
 
-void RenderSystem::OnInput(Runtime& runtime) {
+void RenderSystem::OnRender(Runtime& runtime) {
+  // Read here, after every system's input step, so the order systems were added in does not matter.
   if (auto* input = runtime.GetSystem<InputQueue>())
     if (input->KeyPressed(Key::F1) || input->KeyPressed(Key::D)) debugView_ = !debugView_;
-}
-
-void RenderSystem::OnRender(Runtime& runtime) {
   backend_->RefreshOutput();
   camera_.SetOutput(backend_->outputSize());
   stats_ = {};

@@ -49,7 +49,6 @@ class RenderSystem : public System {
                                               std::string* error = nullptr);
   ~RenderSystem() override;
 
-  void OnInput(Runtime& runtime) override;  // resizes, the debug-view key
   void OnRender(Runtime& runtime) override;
 
   // --- world

@@ -35,7 +35,7 @@ std::string ShapeArt::Key() const {
   for (const ShapeHole& h : holes) add(h.centre.x), add(h.centre.y), add(h.radius);
   k += "|";
   for (const Color& c : {fill, rim, shadow}) add(c.r), add(c.g), add(c.b), add(c.a);
-  add(rimWidth), add(shadowOffset.x), add(shadowOffset.y), add(shadowSoftness);
+  add(gradient), add(rimWidth), add(shadowOffset.x), add(shadowOffset.y), add(shadowSoftness);
   return k;
 }
 

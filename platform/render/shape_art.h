@@ -21,6 +21,7 @@ struct ShapeArt {
   float cornerRadius = 0;         // rounds every corner of the outline
   std::vector<ShapeHole> holes;   // cut out of the fill, rim and shadow
   Color fill{0.86f, 0.86f, 0.86f, 1};  // multiplied by a renderer's tint
+  float gradient = 0.06f;         // the fill is this much lighter at the top and darker at the bottom
   Color rim{1, 1, 1, 1};          // inner band along the outline and around holes
   float rimWidth = 0.05f;
   Color shadow{0, 0, 0, 0.25f};   // the shape again, offset and softened, under it

@@ -29,6 +29,7 @@ Sprite Sprite::Disc(float radius) {
     art.outline.push_back({radius * std::cos(a), radius * std::sin(a)});
   }
   art.fill = {1, 1, 1, 1};
+  art.gradient = 0;
   art.rimWidth = 0;
   art.shadow.a = 0;
   return FromShape(std::move(art));

@@ -34,6 +34,13 @@ TextureRef TextureCache::Find(const std::string& key) {
   return it->second.texture;
 }
 
+std::vector<TextureRef> TextureCache::WithPrefix(const std::string& prefix) const {
+  std::vector<TextureRef> out;
+  for (const auto& [key, e] : entries_)
+    if (key.compare(0, prefix.size(), prefix) == 0) out.push_back(e.texture);
+  return out;
+}
+
 TextureRef TextureCache::Upload(const Bitmap& image, const std::string& key) const {
   if (image.empty()) return nullptr;
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,

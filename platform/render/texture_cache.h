@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/render/bitmap.h"
 #include "platform/render/shape_art.h"
@@ -35,6 +36,8 @@ class TextureCache {
     return Add(key, make());
   }
   TextureRef Find(const std::string& key);
+  // Every cached texture whose key starts so (diagnostics, tests).
+  std::vector<TextureRef> WithPrefix(const std::string& prefix) const;
   // Uploads an image as a texture (not cached).
   TextureRef Upload(const Bitmap& image, const std::string& key) const;
 

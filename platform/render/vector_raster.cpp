@@ -247,8 +247,8 @@ Bitmap RasterizeShape(const ShapeArt& art, int w, int h) {
     cairo_pattern_add_color_stop_rgba(body, at, std::min(1.0f, art.fill.r * k), std::min(1.0f, art.fill.g * k),
                                       std::min(1.0f, art.fill.b * k), art.fill.a);
   };
-  stop(0, 1.06f);
-  stop(1, 0.94f);
+  stop(0, 1 + art.gradient);
+  stop(1, 1 - art.gradient);
   cairo_set_source(cr, body);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(body);

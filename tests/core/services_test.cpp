@@ -91,8 +91,8 @@ TEST(Settings, FileMergesOverDefaultsAndBadFilesAreRefused) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(s.MergeText("[1, 2]", &error));
   EXPECT_EQ(s.Int("coins.start"), 250);  // unchanged by the refused text
-  s.Set("device.reachable", false);
-  EXPECT_FALSE(s.Bool("device.reachable", true));
+  s.Set("network.reachability", 0);
+  EXPECT_EQ(s.Int("network.reachability", 2), 0);
   EXPECT_TRUE(s.Load(rt::AssetPath("settings.json"), &error)) << error;
 }
 

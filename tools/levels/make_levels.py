@@ -247,6 +247,60 @@ def finish(level):
     return level
 
 
+def plate_extent(level, plate):
+    """Bounds of a plate in level units: from its outline, or its holes for a plain bar."""
+    if "outline" in plate:
+        xs = [v[0] for v in plate["outline"]]
+        ys = [v[1] for v in plate["outline"]]
+        return min(xs), max(xs), min(ys), max(ys)
+    pts = [level["holes"][h]["at"] for h in plate["holes"]]
+    xs = [q[0] for q in pts]
+    ys = [q[1] for q in pts]
+    return min(xs) - 55, max(xs) + 55, min(ys) - 55, max(ys) + 55
+
+
+def add_special(level, kind, rng):
+    """Turns one spare hole into a special hole. A key or brush tool is laid under a
+    plate, clear of every plate and hole, so that the plate brushes it as it falls."""
+    if kind == "reward":
+        # An extra hole, open only through a reward video; the level never needs it.
+        used = {tuple(h["at"]) for h in level["holes"]}
+        covered = [plate_extent(level, p) for p in level["plates"]]
+        free = [pos((c, r)) for c in range(COLS) for r in range(ROWS)
+                if tuple(pos((c, r))) not in used
+                and not any(e[0] < pos((c, r))[0] < e[1] and e[2] < pos((c, r))[1] < e[3] for e in covered)]
+        if not free:
+            return False
+        level["holes"].append({"at": rng.choice(free), "start": "Empty", "lock": "Reward"})
+        return True
+    spares = [i for i, h in enumerate(level["holes"]) if h["start"] == "Empty"]
+    if not spares:
+        return False
+    hole = rng.choice(spares)
+    level["holes"][hole]["lock"] = {"key": "Lock", "brush": "Rust"}[kind]
+    exts = [plate_extent(level, p) for p in level["plates"]]
+    order = list(range(len(level["plates"])))
+    rng.shuffle(order)
+    for pi in order:
+        x0, x1, y0, y1 = exts[pi]
+        for _ in range(60):
+            x = rng.uniform(x0 + 20, x1 - 20)
+            y = rng.uniform(-BOARD[1] / 2 + 40, y0 - 60)
+            if y > y0 - 60:
+                continue
+            clear = all(not (e[0] - 50 < x < e[1] + 50 and e[2] - 50 < y < e[3] + 50) for e in exts)
+            clear = clear and all(abs(h["at"][0] - x) > 80 or abs(h["at"][1] - y) > 80 for h in level["holes"])
+            if clear:
+                level.setdefault("tools", []).append(
+                    {"kind": "Key" if kind == "key" else "Brush", "at": [round(x, 1), round(y, 1)], "hole": hole})
+                return True
+    return False
+
+
+# Levels that bring in the special holes: (level number, kind).
+SPECIALS = {6: "key", 8: "brush", 10: "reward", 12: "key"}
+
+
 def solve(solver, level):
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump(level, f)
@@ -296,6 +350,8 @@ def main():
                 if not lay:
                     continue
                 level = finish(to_json(family, *lay, timer))
+                if n in SPECIALS and not add_special(level, SPECIALS[n], rng):
+                    continue
                 moves = solve(args.solver, level)
                 if moves is None or moves < min_moves:
                     continue

@@ -1,0 +1,183 @@
+// The one owner of every ad object and all ad state. Lives on an object that
+// survives screen changes (a second copy removes itself), starts the ad
+// network one second after it starts and, once a matching mediation adapter
+// reports ready, arms the ads: every format asks for its first ad and the
+// app-state notifier is subscribed.
+//
+// Reward videos: Show_Ad_Reward alternates strictly between the rewarded ad
+// and the rewarded interstitial; the caller's reward step runs on the frame
+// loop when the rewarded ad pays or the rewarded interstitial closes. A
+// reward step whose owner has gone by then is dropped.
+//
+// App-open ad: shown when the game comes back to the foreground.
+//
+// Ad state shared by all screens lives in the static fields for the whole run.
+// All of it is touched on the frame loop; only the five fallback events may be
+// changed from other threads (lock-free, see rt::AtomicDelegate).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/ads/AD_IDs.h"
+#include "game/ads/AdsStatus.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/services/ad_types.h"
+#include "platform/services/atomic_delegate.h"
+#include "platform/services/banner_view.h"
+#include "platform/services/delegate.h"
+#include "platform/services/full_screen_ad.h"
+
+namespace rt {
+class AdNetworkClient;
+}
+class InterAd_Calling;
+
+class AdsManager : public rt::ComponentOf<AdsManager> {
+ public:
+  // Callbacks without arguments and without result: lists of (target, operation).
+  using Delegate_Reward = rt::Delegate;       // a caller's reward step
+  using LoadingComplete = rt::Delegate;       // what runs after the interstitial path
+  using InterstitialTier2 = rt::Delegate;     // fallback event types
+  using SmallFirstBannerLow = rt::Delegate;
+  using SmallBannr2ndLowEcmp = rt::Delegate;
+  using MediumBannerLowECPM = rt::Delegate;
+  using RewardVideoTier2 = rt::Delegate;
+
+  // --- instance fields, in declaration order (the first five are screen data)
+  AD_IDs Ad_Ids;
+  rt::AdPosition banner1 = rt::AdPosition::Top;
+  rt::AdPosition banner2 = rt::AdPosition::Bottom;
+  rt::ScreenOrientation App_Orientation = rt::ScreenOrientation::Portrait;
+  bool Test_Ads = false;
+  AD_IDs PUBNET_ID;  // the identifiers in force
+
+ private:
+  bool isPubnetInitialized = false;
+
+ public:
+  std::shared_ptr<rt::InterstitialAd> Interstitial_High_Ecpm;
+  std::shared_ptr<rt::BannerView> SmallBanner_L_Low_ECPM, SmallBanner_L_Medium_Ecpm;
+  std::shared_ptr<rt::BannerView> SmallBanner_R_Low_ECPM, SmallBanner_R_Medium_Ecpm;
+  std::shared_ptr<rt::BannerView> MediumBannerMediumEcpm, MediumBannerLowEcpm;
+  std::shared_ptr<rt::RewardedAd> rewardBasedVideo;
+  std::shared_ptr<rt::RewardedInterstitialAd> rewardedInterstitialAd;
+  bool rewardedInterstitialHighECPMLoaded = false;
+
+ private:
+  std::shared_ptr<rt::AppOpenAd> appOpenAd;
+  bool isShowingAd = false;
+
+ public:
+  rt::Ref<InterAd_Calling> Fake_load;  // the loading cover (screen data)
+
+ private:
+  int32_t a = 0;  // 0: the next reward request goes to the rewarded ad, 1: to the rewarded interstitial
+
+ public:
+  // --- static fields: set once when the program starts, never reset
+  static inline rt::Ref<AdsManager> Instance;
+  static inline bool isSmallBannerLoadedFirst = false;
+  static inline bool isSmallBannerLoadedSecond = false;
+  static inline bool isMediumBannerLoaded = false;
+  // Silences Logging::Log. Read from the analytics worker too, hence atomic.
+  static inline std::atomic<bool> Logs{false};
+  static inline AdsStatus rAdStatus = AdsStatus::NotLoaded;
+  static inline AdsStatus riAdStatus = AdsStatus::NotLoaded;
+  static inline AdsStatus iAdStatus = AdsStatus::NotLoaded;
+  static inline AdsStatus smallBannerStatus = AdsStatus::NotLoaded;
+  static inline AdsStatus small2ndBannerStatus = AdsStatus::NotLoaded;
+  static inline AdsStatus mediumBannerStatus = AdsStatus::NotLoaded;
+  static inline rt::AtomicDelegate Int_Tier2;  // InterstitialTier2
+  static inline bool Interstitial_HighEcpm = true;
+  static inline bool Tier2Ads = false;
+  static inline rt::AtomicDelegate First_Small_Banner_Low_Ecpm;  // SmallFirstBannerLow
+  static inline bool FirstBanner_Medium_Ecpm = true;
+  static inline bool FirstBanner_Low_Ecpm = false;
+  static inline rt::AtomicDelegate Second_Small_banner_Low_Ecpm;  // SmallBannr2ndLowEcmp
+  static inline bool SecondBanner_Medium_Ecpm = true;
+  static inline bool SecondBanner_Low_Ecpm = false;
+  static inline rt::AtomicDelegate MediumbannerLowEcpm;  // MediumBannerLowECPM
+  static inline bool Big_Banner_ME = true;
+  static inline bool Big_Banner_LE = false;
+
+ private:
+  static inline Delegate_Reward NotifyReward;  // reward step of the latest request
+
+ public:
+  static inline rt::AtomicDelegate RewardVideo_Tier2;  // RewardVideoTier2
+  static inline bool RewardVideo_High_Ecpm = true;
+  static inline bool Tier2Rewarded = false;
+
+  // A fresh run: every static back to its starting value (each test is a run).
+  static void ResetRunState();
+
+  // --- public operations
+  void Show_Ad_Reward(Delegate_Reward _delegate);
+  bool IsRewardAdReady();
+  // Interstitial and banners: the slots are declared above; until their
+  // loaders land no interstitial or banner is ever loaded, so these do what
+  // they do without an ad (Show_Ad_Inter runs its callback at once).
+  void Show_Ad_Inter(LoadingComplete LoadingComplete, bool fakeLoading);
+  void ShowInterstitialAd();
+  void Show_BannerAd1();
+  void Hide_BannerAd1();
+  void Show_BannerAd2();
+  void Hide_BannerAd2();
+  void Show_BannerAd_Medium(rt::AdPosition ad_pos);
+  void Hide_BannerAd_Medium();
+
+  // --- life cycle
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  rt::AdNetworkClient& Client() const;
+  bool IsOnline() const;
+
+  // start-up and arming
+  void Pubnet_Init();
+  void OnInitializationComplete(const rt::InitializationStatus& status);
+  void MediationAdapterConsent(const std::string& AdapterClassname);
+  void ArmAds();
+  void LoadEveryFormat();
+
+  // interstitial and banners (their own change)
+  void LoadInterAd();
+  void Load_Banner1();
+  void Load_Banner2();
+  void Load_M_Banner();
+
+  // rewarded ad
+  void ShowRewardedAd(Delegate_Reward _delegate);
+  void LoadRewarded_Ad();
+  void RewardedLoadRequest();
+  void OnRewardedLoaded(std::shared_ptr<rt::RewardedAd> ad, const rt::LoadAdError* error);
+  void RewardedEventHandlers();
+  void OnRewardedEarned();
+  void ScheduleRewardedReArm();
+  void ReArm_Rewarded();
+
+  // rewarded interstitial
+  void ShowRewardedInterstitialAd(Delegate_Reward _delegate);
+  void LoadRewardedInterstitial();
+  void RewardedInterstitialLoadRequest();
+  void OnRewardedInterstitialLoaded(std::shared_ptr<rt::RewardedInterstitialAd> ad, const rt::LoadAdError* error);
+  void RewardedInterstitialEventHandlers();
+  void userEarnedRewardCallback(rt::Reward reward);
+
+  void RunRewardStep();
+
+  // app-open ad
+  void LoadAppOpenAd();
+  void OnAppStateChanged(rt::AppState state);
+  void ShowAppOpenAd();
+  void AppOpenEventHandlers();
+
+  int _RewardedRetries = 0;  // failed first-tier loads in a row (back-off)
+  bool _WasOnline = false;
+};

@@ -1,0 +1,39 @@
+#include "game/ads/ConsentManagementSystem.h"
+
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/services/ad_network_client.h"
+#include "platform/services/consent_client.h"
+
+void ConsentManagementSystem::OnStart() {
+  rt::AdNetworkClient::Get(runtime()).SetRaiseAdEventsOnFrameLoop(true);
+  if (runtime().reachability() == rt::NetworkReachability::NotReachable) {
+    ChangeScene();
+    return;
+  }
+  rt::ConsentRequestParameters request;
+  request.tagForUnderAgeOfConsent = false;
+  rt::ConsentClient::Get(runtime()).Update(request, [self = rt::Ref<ConsentManagementSystem>(this)](const rt::FormError* error) {
+    if (self) self->OnConsentInfoUpdated(error);
+  });
+}
+
+void ConsentManagementSystem::OnConsentInfoUpdated(const rt::FormError* consentError) {
+  if (consentError) {
+    ChangeScene();
+    rt::Log::Write(consentError->message);
+    return;
+  }
+  rt::ConsentClient& consent = rt::ConsentClient::Get(runtime());
+  consent.LoadAndShowConsentFormIfRequired(
+      [self = rt::Ref<ConsentManagementSystem>(this), &consent](const rt::FormError* formError) {
+        if (formError) {
+          if (self) self->ChangeScene();
+          rt::Log::Write(formError->message);
+          return;
+        }
+        if (consent.CanRequestAds() && self) self->ChangeScene();
+      });
+}
+
+void ConsentManagementSystem::ChangeScene() { runtime().LoadScreen(1); }

@@ -1,0 +1,41 @@
+#include "game/ads/ConsentScreen.h"
+
+#include "game/ads/AdsManager.h"
+#include "game/ads/Analytics_Events.h"
+#include "game/ads/ConsentManagementSystem.h"
+#include "platform/core/runtime.h"
+#include "platform/core/settings.h"
+
+namespace {
+AD_IDs ReadIds(const rt::Settings& s, const std::string& at) {
+  AD_IDs ids;
+  ids.Intersitial = s.String(at + ".Intersitial");
+  ids.Rewarded_Ad = s.String(at + ".Rewarded_Ad");
+  ids.Interstitial_Rewarded_Ad = s.String(at + ".Interstitial_Rewarded_Ad");
+  ids.AppOpen_Ad = s.String(at + ".AppOpen_Ad");
+  ids.Banner_1_ME = s.String(at + ".Banner_1_ME");
+  ids.Banner_1_LE = s.String(at + ".Banner_1_LE");
+  ids.Banner_2_ME = s.String(at + ".Banner_2_ME");
+  ids.Banner_2_LE = s.String(at + ".Banner_2_LE");
+  ids.Big_Banner_ME = s.String(at + ".Big_Banner_ME");
+  ids.Big_Banner_LE = s.String(at + ".Big_Banner_LE");
+  return ids;
+}
+}  // namespace
+
+void ConfigureAdsManager(AdsManager& manager, const rt::Settings& settings) {
+  manager.Ad_Ids = ReadIds(settings, "ads.units");
+  manager.banner1 = rt::AdPositionFromName(settings.String("ads.banner1"), rt::AdPosition::Top);
+  manager.banner2 = rt::AdPositionFromName(settings.String("ads.banner2"), rt::AdPosition::Bottom);
+  manager.App_Orientation =
+      rt::ScreenOrientationFromName(settings.String("ads.orientation"), rt::ScreenOrientation::Portrait);
+  manager.Test_Ads = settings.Bool("ads.testMode", false);
+}
+
+void RegisterConsentScreen(rt::Runtime& runtime) {
+  runtime.RegisterScreen(kConsentScreenName, 0, [](rt::Runtime& rt) {
+    rt.CreateObject("AdsManager")->AddComponent<AdsManager>([&rt](AdsManager& m) { ConfigureAdsManager(m, rt.settings()); });
+    rt.CreateObject("Analytics")->AddComponent<Analytics_Events>();
+    rt.CreateObject("Consent")->AddComponent<ConsentManagementSystem>();
+  });
+}

@@ -1,0 +1,136 @@
+#include "CoinHandler.h"
+
+#include <cmath>
+
+#include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/core/settings.h"
+
+void CoinHandler::OnCreate() {
+  Instance = this;
+  // A new player's balance comes from the settings; an existing balance is never overwritten.
+  if (!store().HasKey(SaveKeys::CoinCounter)) store().SetInt(SaveKeys::CoinCounter, settings().Int("coins.start", 0));
+  PrepareCoins();
+}
+
+void CoinHandler::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void CoinHandler::PrepareCoins() {
+  if (!CoinsPrefeb) return;
+  for (int i = 0; i < 11; ++i) {
+    rt::Object* coin = runtime().Instantiate(*CoinsPrefeb);
+    coin->SetParent(&object(), true);
+    coin->SetLocalPosition({0, 0, 0});
+    coin->SetActive(false);
+    coins_Queue.emplace_back(coin);
+  }
+}
+
+int CoinHandler::Check_Coins() const { return store().GetInt(SaveKeys::CoinCounter); }
+int CoinHandler::Coins() const { return store().GetInt(SaveKeys::Coins); }
+
+void CoinHandler::SetCoins(int value) {
+  UpdateText(value);  // reads the old display value first
+  store().SetInt(SaveKeys::Coins, value);
+}
+
+void CoinHandler::Coins_Update(int Amount, bool canAdd, bool With_Coin, float Delay, rt::Vec2 Start_Pos) {
+  rt::Log::Write("Def  (" + std::to_string(Start_Pos.x) + ", " + std::to_string(Start_Pos.y) + ")");
+  const int newBalance = canAdd ? Check_Coins() + Amount : Check_Coins() - Amount;
+  store().SetInt(SaveKeys::CoinCounter, newBalance);
+  if (With_Coin) {
+    Animate_Coins(Start_Pos, newBalance, Delay);
+    return;
+  }
+  if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(3, false);
+  SetCoins(newBalance);
+}
+
+void CoinHandler::Animate_Coins(rt::Vec2 Start_Pos, int Price, float Delay) {
+  auto isPass_Value = std::make_shared<bool>(false);
+  rt::Tweens& tweens = runtime().tweens();
+  for (int a = 0; a < 11; ++a) {
+    // Coins still flying from an earlier batch: show the value at once instead.
+    while (!coins_Queue.empty() && !coins_Queue.front()) coins_Queue.pop_front();
+    if (coins_Queue.empty()) {
+      SetCoins(Price);
+      continue;
+    }
+    rt::Object* coin = coins_Queue.front().get();
+    coins_Queue.pop_front();
+    coin->SetLocalScale({0, 0, 0});
+    coin->SetActive(true);
+    const float dx = random().Range(-Spread, Spread);
+    const float dy = random().Range(-Spread, Spread);
+    coin->SetPosition({Start_Pos.x + dx, Start_Pos.y + dy, 0});
+    rt::Log::Write("Coin at (" + std::to_string(Start_Pos.x + dx) + ", " + std::to_string(Start_Pos.y + dy) + ")");
+    const float flight = random().Range(0.5f, Duration);
+    rt::Ref<CoinHandler> self(this);
+    rt::Ref<rt::Object> c(coin);
+    tweens.Scale(*coin, {Coin_Size, Coin_Size, 0}, 0.8f)
+        .SetDelay(Delay)
+        .SetEase(rt::Ease::OutBack)
+        .OnComplete([self, c, a, flight, isPass_Value, Price] {
+          CoinHandler* h = self.get();
+          rt::Object* coinObj = c.get();
+          if (!h || !coinObj) return;
+          if (a == 0)
+            if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(3, false);
+          rt::Vec3 target = Coin_pos ? Coin_pos->position() : coinObj->position();
+          h->runtime()
+              .tweens()
+              .Move(*coinObj, target, flight)
+              .SetEase(rt::Ease::InOutQuad)
+              .SetSnapping(false)
+              .OnComplete([self, c, isPass_Value, Price] {
+                CoinHandler* h2 = self.get();
+                rt::Object* o = c.get();
+                if (!h2 || !o) return;
+                h2->runtime().tweens().Scale(*o, {1, 1, 0}, 0.3f).SetEase(rt::Ease::Linear).OnComplete(
+                    [self, c, isPass_Value, Price] {
+                      if (CoinHandler* h3 = self.get())
+                        if (rt::Object* o3 = c.get()) h3->Finish(o3, isPass_Value, Price);
+                    });
+              });
+        });
+  }
+}
+
+void CoinHandler::Finish(rt::Object* coin, std::shared_ptr<bool> isPass_Value, int Price) {
+  if (!*isPass_Value) SetCoins(Price);
+  *isPass_Value = true;
+  coin->SetActive(false);
+  coins_Queue.emplace_back(coin);
+}
+
+void CoinHandler::UpdateText(int newValue) {
+  StopAllRoutines();
+  if (isActiveAndEnabled()) StartRoutine(CountText(newValue));
+}
+
+rt::Routine CoinHandler::CountText(int newValue) {
+  const float wait = 1.0f / 30.0f;
+  int previousValue = Coins();
+  const int diff = newValue - previousValue;
+  const float raw = static_cast<float>(diff) / (Duration * 30.0f);
+  const int stepAmount = static_cast<int>(diff >= 0 ? std::ceil(raw) : std::floor(raw));
+  if (previousValue < newValue) {
+    do {
+      previousValue = std::min(previousValue + stepAmount, newValue);
+      Update_Coin.Invoke(previousValue);
+      co_await rt::WaitSeconds{wait};
+    } while (previousValue < newValue);
+  } else if (previousValue > newValue) {
+    do {
+      previousValue = std::max(previousValue + stepAmount, newValue);
+      Update_Coin.Invoke(previousValue);
+      co_await rt::WaitSeconds{wait};
+    } while (previousValue > newValue);
+  }
+}

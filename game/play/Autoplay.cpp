@@ -1,0 +1,122 @@
+#include "Autoplay.h"
+
+#include <cstdio>
+
+#include "Level.h"
+#include "LevelController.h"
+#include "LevelData.h"
+#include "Screw.h"
+#include "game/shell/GameManager.h"
+#include "platform/core/data.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
+
+void Autoplay::OnCreate() { object().KeepAcrossScreens(); }
+
+void Autoplay::OnUpdate() {
+  // Each new gameplay screen gets a fresh run.
+  if (runtime().screenLoads() == screenLoadsSeen_ || finished_) return;
+  LevelController* lc = runtime().FindComponent<LevelController>();
+  if (!lc || !lc->started()) return;
+  screenLoadsSeen_ = runtime().screenLoads();
+  StopAllRoutines();
+  StartRoutine(Play());
+}
+
+void Autoplay::Report(const std::string& line, bool failure) {
+  results_.push_back(line);
+  rt::Log::Write("Autoplay: " + line);
+  if (failure) failed_ = true;
+}
+
+rt::Routine Autoplay::Play() {
+  GameManager* gm = GameManager::Instance.get();
+  LevelController* lc = runtime().FindComponent<LevelController>();
+  const bool shapes = gm && gm->Mode == LevelType::Shapes;
+  const int number = (gm ? gm->LevelNo : 0) + 1;
+  const std::string name = std::string(shapes ? "Shapes " : "Strips ") + std::to_string(number);
+  rt::Ref<LevelController> controller(lc);
+  Level* level = lc ? lc->currentLevel.get() : nullptr;
+  if (!level) {
+    Report(name + ": no level on screen", true);
+    finished_ = true;
+    if (quitWhenDone) runtime().Quit();
+    co_return;
+  }
+  rt::Ref<Level> levelRef(level);
+  std::string text, error;
+  LevelData data;
+  const std::string file = rt::AssetPath(LevelController::LevelPath(shapes, number - 1) + ".json");
+  if (!rt::ReadTextFile(file, text) || !LevelData::Parse(text, data, error)) {
+    Report(name + ": level file unreadable", true);
+    finished_ = true;
+    co_return;
+  }
+  SolverResult plan = LevelSolver(data).Solve();
+  if (!plan.solved) {
+    Report(name + ": the solver found no way (" + plan.reason + ")", true);
+    finished_ = true;
+    if (quitWhenDone) runtime().Quit();
+    co_return;
+  }
+  const double started = time().time;
+  // Let the holes set up and the plates settle on their screws.
+  co_await rt::WaitSeconds{0.8f};
+
+  auto hole = [&](int i) -> Screw* {
+    Level* l = levelRef.get();
+    if (!l) return nullptr;
+    rt::Object* o = l->object().Find("Hole" + std::to_string(i));
+    return o ? o->GetComponent<Screw>() : nullptr;
+  };
+  auto tap = [&](Screw* s) { rt::TapWorld(runtime(), s->object().position().xy()); };
+
+  for (const SolverMove& m : plan.moves) {
+    for (int phase = 0; phase < 2; ++phase) {
+      const int target = phase == 0 ? m.from : m.to;
+      const double since = time().realTime;
+      for (;;) {
+        Screw* s = hole(target);
+        LevelController* c = controller.get();
+        if (!s || !c) co_return;  // the screen went away
+        if (c->isLevelFinalize) break;
+        const bool ready = s->isClickable && s->LookType == Lock::Unlock && (phase == 1 || s->IsScrew());
+        if (ready) break;
+        if (time().realTime - since > stepTimeout) {
+          Report(name + ": hole " + std::to_string(target) + " stayed untappable", true);
+          finished_ = true;
+          if (quitWhenDone) runtime().Quit();
+          co_return;
+        }
+        co_await rt::NextFrame{};
+      }
+      if (controller && controller->isLevelFinalize) break;
+      tap(hole(target));
+      co_await rt::NextFrame{};
+    }
+    if (controller && controller->isLevelFinalize) break;
+  }
+  // Wait for the last plates to fall out.
+  const double since = time().realTime;
+  while (controller && !controller->isLevelFinalize && time().realTime - since < 20) co_await rt::NextFrame{};
+  LevelController* c = controller.get();
+  if (!c) co_return;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f s", time().time - started);
+  const bool won = c->isLevelFinalize && c->LevelComp && c->LevelComp->activeSelf();
+  Report(name + (won ? ": won in " : ": not won after ") + buf + " (" + std::to_string(plan.moves.size()) + " moves)",
+         !won);
+  ++played_;
+  const int count = gm ? gm->LevelCount() : 0;
+  const bool more = playOn && won && (levelsToPlay == 0 ? number < count : played_ < levelsToPlay);
+  if (!more) {
+    finished_ = true;
+    if (quitWhenDone) runtime().Quit();
+    co_return;
+  }
+  co_await rt::WaitSeconds{1.0f};
+  if (LevelController* again = controller.get()) again->LevelLoad(true);
+}

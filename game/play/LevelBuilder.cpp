@@ -1,0 +1,241 @@
+#include "LevelBuilder.h"
+
+#include <cmath>
+
+#include "Level.h"
+#include "MaskCollider.h"
+#include "PlateCheck.h"
+#include "Plates.h"
+#include "Screw.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/data.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/circle_collider.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/physics/polygon_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/shape_art.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
+
+namespace {
+
+constexpr float kTapRadius = 72;   // a screw's tap area, larger than the screw drawn
+constexpr float kScrewSize = 96;   // drawn size of a screw head sprite
+constexpr float kHoleSize = 84;
+
+rt::Color Hex(const std::string& s, rt::Color fallback) {
+  if (s.size() != 7 || s[0] != '#') return fallback;
+  return rt::Color::FromHex(static_cast<uint32_t>(std::strtoul(s.c_str() + 1, nullptr, 16)));
+}
+
+std::vector<rt::Color> LayerColors(const rt::Settings& settings) {
+  std::vector<rt::Color> out;
+  for (const std::string& c : settings.StringList("play.layerColors")) out.push_back(Hex(c, {0.8f, 0.8f, 0.8f, 1}));
+  while (out.size() < 20) out.push_back({0.8f, 0.8f, 0.8f, 1});
+  for (rt::Color& c : out) c.a = 0.92f;
+  return out;
+}
+
+rt::Object* Child(rt::Runtime& rt, rt::Object* parent, const char* name, rt::Vec2 at = {}, bool active = true) {
+  rt::Object* o = rt.CreateObject(name, parent, active);
+  o->SetLocalPosition({at, 0});
+  return o;
+}
+
+rt::SpriteRenderer* Sprite(rt::Object* o, const std::string& art, float size, const char* layer, int order = 0) {
+  return o->AddComponent<rt::SpriteRenderer>([&](rt::SpriteRenderer& r) {
+    r.sprite = rt::Sprite::FromFile(art, {size, size});
+    r.sortingLayerName = layer;
+    r.sortingOrder = order;
+  });
+}
+
+}  // namespace
+
+const std::vector<std::string>& LevelBuilder::ScrewSkins() {
+  static const std::vector<std::string> skins = {"steel", "brass", "copper", "black", "gold", "candy"};
+  return skins;
+}
+
+void LevelBuilder::BuildScrewLooks(rt::Runtime& runtime) {
+  const int screwLayer = rt::PhysicsLayers::IndexOf(runtime.settings(), "Screws");
+  for (const std::string& skin : ScrewSkins()) {
+    const std::string path = "Prefebs/Screws/" + skin;
+    if (runtime.templates().Has(path)) continue;
+    rt::Object& look = runtime.templates().Create(path, "Screw_" + skin);
+    look.SetTag("Screw");
+    look.SetLayer(screwLayer);
+    look.AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.type = rt::BodyType::Static; });
+    look.AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+      c.radius = 30;
+      c.isTrigger = true;
+    });
+    rt::Object* down = Child(runtime, &look, "Down");
+    Sprite(down, "art/screw_" + skin + "_down.svg", kScrewSize, "Screws");
+    rt::Object* up = Child(runtime, &look, "Up", {}, false);
+    Sprite(up, "art/screw_" + skin + "_up.svg", kScrewSize, "Screws", 1);
+  }
+}
+
+void LevelBuilder::Install(rt::Runtime& runtime) {
+  BuildScrewLooks(runtime);
+  runtime.templates().AddLoader("Prefebs/Levels/", [&runtime](const std::string& path, rt::Object& root,
+                                                               std::string& error) {
+    const std::string file = rt::AssetPath(path + ".json");
+    std::string text;
+    if (!rt::ReadTextFile(file, text)) {
+      error = "no level file " + file;
+      return false;
+    }
+    LevelData level;
+    std::string fault;
+    if (!LevelData::Parse(text, level, fault)) {
+      error = file + ": " + fault;
+      return false;
+    }
+    Build(runtime, level, root);
+    return true;
+  });
+}
+
+void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& root) {
+  const rt::Settings& settings = runtime.settings();
+  const int boardItems = rt::PhysicsLayers::IndexOf(settings, "BoardItems");
+  const std::vector<rt::Color> colors = LayerColors(settings);
+  const int skins = static_cast<int>(ScrewSkins().size());
+
+  // The level object: the board's picture, the fallen-plate trigger below it, the Level.
+  rt::Object* levelObj = Child(runtime, &root, "Level");
+  levelObj->SetLayer(boardItems);
+  levelObj->AddComponent<rt::SpriteRenderer>([&](rt::SpriteRenderer& r) {
+    r.sprite = rt::Sprite::FromFile("art/board_slate.svg", d.boardSize);
+    r.sortingLayerName = "Board";
+  });
+  levelObj->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) {
+    c.isTrigger = true;
+    c.size = {d.trigger.w, d.trigger.h};
+    c.offset = {d.trigger.x + d.trigger.w / 2, d.trigger.y + d.trigger.h / 2};
+  });
+  Level* level = levelObj->AddComponent<Level>([&](Level& l) {
+    l.Plates = d.plates;
+    l.Timer = d.timer;
+  });
+
+  // The board's own collider, which the bomb touches when it misses every screw.
+  rt::Object* bord = Child(runtime, levelObj, "Bord", {0, -d.boardSize.y / 2 - 20});
+  bord->SetLayer(rt::PhysicsLayers::IndexOf(settings, "Board"));
+  bord->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) { c.size = {d.boardSize.x, 40}; });
+
+  std::vector<rt::Ref<rt::Object>> looks;
+  for (const std::string& skin : ScrewSkins()) looks.emplace_back(runtime.templates().Load("Prefebs/Screws/" + skin));
+
+  // Holes.
+  for (size_t i = 0; i < d.holes.size(); ++i) {
+    const LevelHoleData& h = d.holes[i];
+    rt::Object* hole = Child(runtime, levelObj, ("Hole" + std::to_string(i)).c_str(), h.at);
+    hole->SetLayer(boardItems);
+    Sprite(hole, "art/hole.svg", kHoleSize, "BoardItems");
+    hole->AddComponent<rt::AudioSource>();
+    rt::Object* tap = Child(runtime, hole, "Tap");
+    auto* button = tap->AddComponent<rt::Button>([](rt::Button& b) { b.worldRadius = kTapRadius; });
+    rt::Object* burst = Child(runtime, hole, "Burst");
+    auto* particles = burst->AddComponent<rt::ParticleEffect>([](rt::ParticleEffect& p) {
+      p.sprite = rt::Sprite::FromFile("art/spark.svg", {0.22f, 0.22f});
+      p.count = 8;
+      p.speedMin = 1.0f;
+      p.speedMax = 2.2f;
+      p.lifetimeMin = 0.2f;
+      p.lifetimeMax = 0.4f;
+      p.sortingLayerName = "Effects";
+    });
+    rt::Object* lockIcon = Child(runtime, hole, "Lock_Icon", {}, false);
+    Sprite(lockIcon, "art/lock_icon.svg", 80, "Screws", 5);
+    rt::Object* rewardIcon = Child(runtime, hole, "Reward_Icon", {}, false);
+    Sprite(rewardIcon, "art/reward_icon.svg", 80, "Screws", 5);
+    rt::Object* rust = Child(runtime, hole, "Rust_screw", {}, false);
+    Sprite(rust, "art/rust_steel.svg", kScrewSize, "Screws", 4);
+    rt::Object* trigger = Child(runtime, hole, "Trigger");
+    trigger->SetLayer(boardItems);
+    trigger->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+      c.radius = LevelData::kHoleTrigger;
+      c.isTrigger = true;
+    });
+    Screw* screw = hole->AddComponent<Screw>([&](Screw& s) {
+      s._level = level;
+      s._click = button;
+      s._Tab_Part = particles;
+      s.ScrewSet = looks;
+      for (int k = 0; k < skins; ++k)
+        s.RustSprite.push_back(rt::Sprite::FromFile("art/rust_" + ScrewSkins()[static_cast<size_t>(k)] + ".svg",
+                                                    {kScrewSize, kScrewSize}));
+      s.Lock_Icon = lockIcon;
+      s.Reward_Icon = rewardIcon;
+      s.Rust_screw = rust;
+      s.LookType = h.lock;
+      s.Screw_Start = h.start;
+    });
+    trigger->AddComponent<MaskCollider>([&](MaskCollider& m) { m._screw = screw; });
+  }
+
+  // Plates, after the holes: their contacts come after the holes' in each step.
+  for (size_t i = 0; i < d.plate.size(); ++i) {
+    const LevelPlateData& p = d.plate[i];
+    rt::Object* plateObj = Child(runtime, levelObj, ("Plate" + std::to_string(i)).c_str(), p.centre);
+    plateObj->SetTag("Plates");
+    std::vector<rt::Vec2> local;
+    for (rt::Vec2 v : p.outline) local.push_back(v - p.centre);
+    rt::ShapeArt art;
+    art.outline = local;
+    art.cornerRadius = p.bar ? 0 : 14;
+    art.fill = {1, 1, 1, 1};
+    art.rim = {1, 1, 1, 0.55f};
+    art.rimWidth = 5;
+    art.shadowOffset = {7, -9};
+    art.shadowSoftness = 6;
+    for (int h : p.holes)
+      art.holes.push_back({d.holes[static_cast<size_t>(h)].at - p.centre, LevelData::kPlateHoleRadius});
+    plateObj->AddComponent<rt::SpriteRenderer>([&](rt::SpriteRenderer& r) {
+      r.sprite = rt::Sprite::FromShape(art);
+      r.maskInteraction = rt::MaskInteraction::VisibleOutsideMask;
+    });
+    plateObj->AddComponent<rt::AudioSource>();
+    plateObj->AddComponent<rt::RigidBody>([](rt::RigidBody& b) {
+      b.gravityScale = 0;  // the plate starts to fall half a second after it starts
+      b.angularDamping = 0.4f;
+      b.linearDamping = 0.05f;
+    });
+    plateObj->AddComponent<rt::PolygonCollider>([&](rt::PolygonCollider& c) {
+      c.points = local;
+      c.density = 1;
+    });
+    rt::Object* knock = Child(runtime, plateObj, "Knock");
+    auto* dust = knock->AddComponent<rt::ParticleEffect>([](rt::ParticleEffect& e) {
+      e.sprite = rt::Sprite::FromFile("art/dust.svg", {0.3f, 0.3f});
+      e.count = 6;
+      e.sortingLayerName = "Effects";
+    });
+    plateObj->AddComponent<Plates>([&](Plates& pl) {
+      pl._layer = static_cast<Layers_Select>(p.layer);
+      pl.Layer_Colors = colors;
+      pl.part = dust;
+    });
+    for (size_t k = 0; k < p.holes.size(); ++k) {
+      rt::Vec2 at = d.holes[static_cast<size_t>(p.holes[k])].at - p.centre;
+      rt::Object* marker = Child(runtime, plateObj, ("PlateHole" + std::to_string(k)).c_str(), at);
+      marker->SetTag("PlateMask");
+      marker->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+        c.radius = LevelData::kMarkerRadius;
+        c.isTrigger = true;
+      });
+      marker->AddComponent<PlateCheck>();
+      marker->AddComponent<rt::SpriteMask>([](rt::SpriteMask& m) { m.sprite = rt::Sprite::Disc(LevelData::kPlateHoleRadius); });
+      Sprite(marker, "art/hole_rim.svg", 2 * LevelData::kPlateHoleRadius + 16, "Default", 5);
+    }
+    level->_Plates.emplace_back(plateObj->GetComponent<Plates>());
+  }
+}

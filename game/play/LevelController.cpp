@@ -1,0 +1,236 @@
+#include "LevelController.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Level.h"
+#include "game/ads/AdsManager.h"
+#include "game/economy/CoinHandler.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GotoScene.h"
+#include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/template_library.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace {
+void Click() {
+  if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(0, false);
+}
+}  // namespace
+
+std::string LevelController::LevelPath(bool shapes, int levelNo) {
+  return std::string(shapes ? "Prefebs/Levels/Shapes/Level" : "Prefebs/Levels/Strips/Level") +
+         std::to_string(levelNo + 1);
+}
+
+// --- power counts
+
+int LevelController::Count(int shopType) const { return store().GetInt(SaveKeys::Item(shopType)); }
+
+void LevelController::SetCount(int shopType, int value) {
+  rt::Ref<rt::Text> labels[] = {Bomb_txt, Screw_txt, Plate_txt, Timer_txt};
+  if (rt::Text* t = labels[shopType].get()) t->text = value <= 0 ? "Ad" : std::to_string(value);
+  store().SetInt(SaveKeys::Item(shopType), value);
+}
+
+int LevelController::SetBomb() const { return Count(0); }
+void LevelController::SetSetBomb(int v) { SetCount(0, v); }
+int LevelController::SetScrew() const { return Count(1); }
+void LevelController::SetSetScrew(int v) { SetCount(1, v); }
+int LevelController::SetPlate() const { return Count(2); }
+void LevelController::SetSetPlate(int v) { SetCount(2, v); }
+int LevelController::SetTimer() const { return Count(3); }
+void LevelController::SetSetTimer(int v) { SetCount(3, v); }
+
+// --- start-up
+
+void LevelController::OnStart() {
+  if (GameManager* gm = GameManager::Instance.get()) gm->SetAd_call(gm->Ad_call() + 1);
+  init();
+}
+
+void LevelController::init() {
+  if (rt::Button* b = Bomb_Btn.get()) b->onClick.Add(this, &LevelController::UseBomb);
+  if (rt::Button* b = Screw_Btn.get()) b->onClick.Add(this, &LevelController::UseScrew);
+  if (rt::Button* b = Plate_Btn.get()) b->onClick.Add(this, &LevelController::UsePlate);
+  if (rt::Button* b = Timer_Btn.get()) b->onClick.Add(this, &LevelController::AddTimer);
+  Generate_Level();
+  SetSetBomb(SetBomb());
+  SetSetPlate(SetPlate());
+  SetSetScrew(SetScrew());
+  SetSetTimer(SetTimer());
+}
+
+void LevelController::Generate_Level() {
+  GameManager* gm = GameManager::Instance.get();
+  levelIndex = gm ? gm->LevelNo : 0;
+  const bool shapes = gm && gm->Mode == LevelType::Shapes;
+  const std::string path = LevelPath(shapes, levelIndex);
+  std::string error;
+  rt::Object* tmpl = runtime().templates().Load(path, &error);
+  if (!tmpl) {
+    // A missing or broken level: say so on the screen and offer the way home.
+    if (LevelError) LevelError->SetActive(true);
+    if (rt::Text* t = LevelErrorText.get())
+      t->text = "Level " + std::to_string(levelIndex + 1) + " could not be loaded.\n" + error;
+    return;
+  }
+  rt::Object* instance = runtime().Instantiate(*tmpl);
+  if (LevelParent) instance->SetParent(LevelParent.get(), true);
+  instance->SetLocalScale({1, 1, 1});
+  instance->SetLocalPosition({0, -95, 0});
+  Level* level = instance->GetComponentInChildren<Level>();
+  if (!level) {
+    rt::Log::Write("Template " + path + ": no Level component");
+    if (LevelError) LevelError->SetActive(true);
+    return;
+  }
+  level->_manager = this;
+  currentLevel = level;
+  if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
+  timeRemaining = level->Timer;
+  timerIsRunning = true;
+  if (gm) {
+    const int board = store().GetInt(SaveKeys::Board);
+    const int bg = store().GetInt(SaveKeys::BG);
+    // A skin picture takes the place of the current one at the same size.
+    auto dress = [](rt::SpriteRenderer* sr, const std::vector<rt::Sprite>& skins, int i) {
+      if (!sr || i < 0 || i >= static_cast<int>(skins.size())) return;
+      rt::Sprite s = skins[static_cast<size_t>(i)];
+      s.size = sr->sprite.size;
+      s.pivot = sr->sprite.pivot;
+      sr->sprite = s;
+    };
+    dress(level->Board_sp.get(), gm->Boards, board);
+    dress(Bg.get(), gm->BGs, bg);
+  }
+}
+
+// --- countdown and result
+
+void LevelController::OnUpdate() {
+  if (!timerIsRunning || isLevelFinalize) return;
+  if (timeRemaining > 0) {
+    timeRemaining -= time().deltaTime;
+    DisplayTime(timeRemaining);
+    return;
+  }
+  rt::Log::Write("Time has run out!");
+  timeRemaining = 0;
+  timerIsRunning = false;
+  LevelDone(false);
+}
+
+void LevelController::DisplayTime(float timeToDisplay) {
+  const float s = timeToDisplay + 1;
+  const int minutes = static_cast<int>(std::floor(s / 60));
+  const int seconds = static_cast<int>(std::floor(std::fmod(s, 60.0f)));
+  char buf[64];
+  const char* colour = (minutes == 0 && seconds <= 10) ? "#ff3853" : "#FFFFFF";
+  std::snprintf(buf, sizeof buf, "<color=%s> %02d:%02d</color>", colour, minutes, seconds);
+  if (rt::Text* t = Timer.get()) t->text = buf;
+}
+
+void LevelController::LevelDone(bool val) {
+  rt::Log::Write(std::string("Level Comp  ") + (val ? "True" : "False"));
+  if (isLevelFinalize) return;
+  isLevelFinalize = true;
+  SoundManager* sound = SoundManager::Instance.get();
+  if (!val) {
+    if (sound) sound->PlaySingleSound(2, false);
+    if (LevelFail) LevelFail->SetActive(true);
+    return;
+  }
+  if (sound) sound->PlaySingleSound(1, false);
+  if (LevelComp) LevelComp->SetActive(true);
+  GameManager* gm = GameManager::Instance.get();
+  const LevelType family = gm ? gm->Mode : LevelType::Strips;
+  const int count = gm ? gm->LevelCount() : 0;
+  const std::string key = SaveKeys::UnlockLevels(family);
+  const int u = store().GetInt(key);
+  if (u == levelIndex) {
+    levelIndex = u + 1;
+    rt::Log::Write("Latest Level");
+    rt::Log::Write(key + "   " + std::to_string(u));
+    if (u + 1 < count) store().SetInt(key, levelIndex);
+  }
+  if (CoinHandler* coins = CoinHandler::Instance.get()) {
+    rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
+    coins->Coins_Update(50, true, true, 1.0f, {p.x, p.y});
+  }
+}
+
+void LevelController::LevelLoad(bool val) {
+  Click();
+  GameManager* gm = GameManager::Instance.get();
+  if (val && gm) gm->LevelNo = gm->LevelNo + 1 < gm->LevelCount() ? gm->LevelNo + 1 : 0;
+  runtime().LoadScreen(runtime().screenName());
+}
+
+void LevelController::SkipLevel() {
+  if (AdsManager* ads = AdsManager::Instance.get())
+    ads->Show_Ad_Reward(rt::Delegate(this, "next level", [this] { LevelLoad(true); }));
+}
+
+void LevelController::Home() {
+  Click();
+  if (GotoScene* g = Scene.get()) g->SceneName("MainMenu");
+}
+
+// --- powers
+
+void LevelController::UseScrew() {
+  Click();
+  if (SetScrew() <= 0) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Screw;
+    if (Shop_Panel) Shop_Panel->SetActive(true);
+    return;
+  }
+  SetSetScrew(SetScrew() - 1);
+  // Nothing to take out: the use is given back.
+  if (Level* l = currentLevel.get(); !l || !l->RemoveScrew()) SetSetScrew(SetScrew() + 1);
+}
+
+void LevelController::UsePlate() {
+  Click();
+  if (SetPlate() <= 0) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Plate;
+    if (Shop_Panel) Shop_Panel->SetActive(true);
+    return;
+  }
+  SetSetPlate(SetPlate() - 1);
+  if (Level* l = currentLevel.get(); !l || !l->RemovePlate()) SetSetPlate(SetPlate() + 1);
+}
+
+void LevelController::AddTimer() {
+  Click();
+  if (SetTimer() <= 0) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Timer;
+    if (Shop_Panel) Shop_Panel->SetActive(true);
+    return;
+  }
+  SetSetTimer(SetTimer() - 1);
+  timeRemaining += 20;
+}
+
+void LevelController::UseBomb() {
+  Click();
+  if (SetBomb() <= 0) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Bomb;
+    if (Shop_Panel) Shop_Panel->SetActive(true);
+    return;
+  }
+  SetSetBomb(SetBomb() - 1);
+  if (Bomb) Bomb->SetActive(true);
+  if (rt::Button* b = Bomb_Btn.get()) {
+    b->interactable = false;
+    if (rt::Object* overlay = b->object().child(1)) overlay->SetActive(true);
+  }
+}

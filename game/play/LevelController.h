@@ -1,0 +1,73 @@
+// The controller of the level being played: loads the level that the
+// game-wide state names, labels it, dresses the board and background in the
+// chosen skins, runs the countdown and ends the level once.
+#pragma once
+
+#include <string>
+
+#include "platform/core/object.h"
+
+class GotoScene;
+class Level;
+namespace rt {
+class Button;
+class Image;
+class SpriteRenderer;
+class Text;
+}  // namespace rt
+
+class LevelController : public rt::ComponentOf<LevelController> {
+ public:
+  rt::Ref<rt::Object> Shop_Panel;
+  rt::Ref<rt::Button> Bomb_Btn, Screw_Btn, Plate_Btn, Timer_Btn;
+  rt::Ref<rt::Text> Bomb_txt, Screw_txt, Plate_txt, Timer_txt;
+  rt::Ref<rt::Object> Bomb;
+  rt::Ref<GotoScene> Scene;
+  rt::Ref<rt::Text> LevelNo;
+  rt::Ref<rt::Text> Timer;
+  bool isLevelFinalize = false;
+  rt::Ref<rt::Object> LevelComp, LevelFail;
+  rt::Ref<rt::Object> coin_pos;
+  rt::Ref<rt::Object> LevelParent;
+  rt::Ref<Level> currentLevel;
+  int levelIndex = 0;
+  rt::Ref<rt::SpriteRenderer> Bg;  // the background picture, drawn in the world behind the board
+  bool timerIsRunning = false;
+  float timeRemaining = 10;
+  // Shown instead of the level when its file can't be used.
+  rt::Ref<rt::Object> LevelError;
+  rt::Ref<rt::Text> LevelErrorText;
+
+  // Power counts over "Item0".."Item3"; writing shows "Ad" at 0 or below.
+  int SetBomb() const;
+  void SetSetBomb(int v);
+  int SetScrew() const;
+  void SetSetScrew(int v);
+  int SetPlate() const;
+  void SetSetPlate(int v);
+  int SetTimer() const;
+  void SetSetTimer(int v);
+
+  void UseBomb();
+  void UseScrew();
+  void UsePlate();
+  void AddTimer();
+
+  void LevelDone(bool val);
+  void LevelLoad(bool val);
+  void SkipLevel();
+  void Home();
+
+  void OnStart() override;
+  void OnUpdate() override;
+
+  // The template path of a level of a family ("Prefebs/Levels/Strips/Level3").
+  static std::string LevelPath(bool shapes, int levelNo);
+
+ private:
+  void init();
+  void Generate_Level();
+  void DisplayTime(float timeToDisplay);
+  int Count(int shopType) const;
+  void SetCount(int shopType, int value);
+};

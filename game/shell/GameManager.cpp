@@ -1,0 +1,45 @@
+#include "GameManager.h"
+
+#include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+
+void GameManager::OnCreate() {
+  if (!Instance) {
+    Instance = this;
+    object().KeepAcrossScreens();
+    return;
+  }
+  // A screen that carries the manager was loaded again: the kept one stays.
+  duplicate_ = true;
+  SetEnabled(false);
+  object().Destroy();
+}
+
+void GameManager::OnStart() {
+  if (duplicate_) return;
+  store().SetInt(SaveKeys::Board, Bord);
+}
+
+void GameManager::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void GameManager::SetAd_call(int value) {
+  ad = value;
+  if (value == 2) {
+    if (AdPacingHook) AdPacingHook();
+    ad = 0;
+  }
+}
+
+void GameManager::Shop_Check(bool val) {
+  if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(0, false);
+  if (Shop) Shop->SetActive(val);
+}
+
+void GameManager::Settings(bool val) {
+  if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(0, false);
+  if (Setting_Pannel) Setting_Pannel->SetActive(val);
+}

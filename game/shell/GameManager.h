@@ -1,0 +1,56 @@
+// The game-wide state of one run: chosen family and level, the loading
+// screen's target, level counts and skin pictures, the shop and settings
+// panels. Created by the first screen that carries it; kept across screens; a
+// later copy removes itself at once.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/play/LevelType.h"
+#include "game/play/Shop_Type.h"
+#include "platform/core/object.h"
+#include "platform/render/sprite.h"
+
+class GameManager : public rt::ComponentOf<GameManager> {
+ public:
+  static inline rt::Ref<GameManager> Instance;
+
+  // --- configured
+  int BG = 0;
+  int Bord = 0;
+  LevelType Mode = LevelType::Strips;
+  int Shapes_level = 0;
+  int Strips_Level = 0;
+  std::string SceneName;
+  bool isLoadAd = false;
+  int LevelNo = 0;
+  rt::Ref<rt::Object> Shop;
+  Shop_Type Shop_Open = Shop_Type::Bomb;
+  rt::Ref<rt::Object> Setting_Pannel;
+  std::vector<rt::Sprite> BGs;
+  std::vector<rt::Sprite> Boards;
+  int ad = 0;
+
+  // The level count of the family being played.
+  int LevelCount() const { return Mode == LevelType::Shapes ? Shapes_level : Strips_Level; }
+
+  // Interstitial pacing counter: every second gameplay start asks for an interstitial.
+  int Ad_call() const { return ad; }
+  void SetAd_call(int value);
+  // What the pacing asks for when it is reached (the ads manager's interstitial request).
+  static inline std::function<void()> AdPacingHook;
+
+  // Shows or hides the power shop (with the click).
+  void Shop_Check(bool val);
+  // Shows or hides the settings panel (with the click).
+  void Settings(bool val);
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+
+ private:
+  bool duplicate_ = false;
+};

@@ -1,0 +1,201 @@
+#include "GamePlayScreen.h"
+
+#include "GameManager.h"
+#include "SaveKeys.h"
+#include "SoundManager.h"
+#include "UiKit.h"
+#include "game/economy/CoinHandler.h"
+#include "game/play/LevelBuilder.h"
+#include "game/play/LevelController.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/runtime.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+const char* kBackgrounds[] = {"sky", "mint", "sunset", "night", "candy", "wood"};
+const char* kBoards[] = {"slate", "wood", "steel", "mint", "plum", "sand"};
+
+}  // namespace
+
+void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
+  if (GameManager::Instance) return;
+  rt::Object* o = rt.CreateObject("GameManager", nullptr, false);
+  o->AddComponent<GameManager>([&](GameManager& g) {
+    g.Strips_Level = rt.settings().Int("levels.strips", 12);
+    g.Shapes_level = rt.settings().Int("levels.shapes", 12);
+    for (const char* bg : kBackgrounds) g.BGs.push_back(rt::Sprite::FromFile(std::string("art/bg_") + bg + ".svg", {10.8f, 19.2f}));
+    for (const char* b : kBoards) g.Boards.push_back(rt::Sprite::FromFile(std::string("art/board_") + b + ".svg", {0, 0}));
+  });
+  o->SetActive(true);
+}
+
+void SharedObjects::AddSoundManager(rt::Runtime& rt, const char* music) {
+  rt::Object* o = rt.CreateObject("SoundManager", nullptr, false);
+  auto* bg = o->AddComponent<rt::AudioSource>([&](rt::AudioSource& s) {
+    s.clip = rt::AudioClip::Load(std::string("sound/") + music + ".ogg");
+    s.loop = true;
+    s.playOnAwake = true;
+  });
+  auto* fx = o->AddComponent<rt::AudioSource>();
+  o->AddComponent<SoundManager>([&](SoundManager& m) {
+    for (const char* c : {"click", "win", "lose", "coins", "wheel_tick", "wheel_prize"})
+      m.SoundClips.push_back(rt::AudioClip::Load(std::string("sound/") + c + ".wav"));
+    for (const char* c : {"bomb", "screw", "plate_knock"})
+      m.GameplayClips.push_back(rt::AudioClip::Load(std::string("sound/") + c + ".wav"));
+    m.audio_src_Bg = bg;
+    m.audio_src_Other = fx;
+  });
+  o->SetActive(true);
+}
+
+void GamePlayScreen::Build(rt::Runtime& rt) {
+  SharedObjects::EnsureGameManager(rt);
+  SharedObjects::AddSoundManager(rt, "music_play");
+
+  // The background sits in the world behind everything, over the whole view.
+  rt::Object* bg = rt.CreateObject("Background");
+  auto* bgSprite = bg->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+    r.sprite = rt::Sprite::FromFile("art/bg_sky.svg", {10.8f, 19.2f});
+    r.sortingLayerName = "Background";
+  });
+  // Level files are in hundredths of a world unit.
+  rt::Object* levelParent = rt.CreateObject("LevelParent");
+  levelParent->SetLocalPosition({0, 0.35f, 0});
+  levelParent->SetLocalScale({0.01f, 0.01f, 1});
+
+  rt::Object* canvas = UiKit::Canvas(rt, "HUD");
+  const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
+  rt::Button* home = UiKit::Button(rt, canvas, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
+                                   {100, -110}, {144, 144});
+  rt::Text* levelNo = UiKit::Label(rt, canvas, "LevelNo", "LEVEL 1", 64, top, {0, -95}, {600, 90});
+  rt::Text* timer = UiKit::Label(rt, canvas, "Timer", "", 52, top, {0, -170}, {400, 70});
+  rt::Object* coinBar = UiKit::Rect(rt, canvas, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
+  coinBar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
+  rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
+  rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
+  rt::Button* skip = UiKit::Button(rt, canvas, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
+                                   {-100, -260}, {130, 130});
+
+  // The four powers in the thumb zone.
+  struct Power {
+    const char* name;
+    const char* icon;
+    float x;
+  };
+  const Power powers[] = {{"Bomb", "art/icon_bomb.svg", -360},
+                          {"Screw", "art/icon_screw.svg", -120},
+                          {"Plate", "art/icon_plate.svg", 120},
+                          {"Timer", "art/icon_timer.svg", 360}};
+  rt::Button* powerButtons[4];
+  rt::Text* powerLabels[4];
+  for (int i = 0; i < 4; ++i) {
+    powerButtons[i] = UiKit::Button(rt, canvas, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
+                                    powers[i].icon, "", bottom, {powers[i].x, 170}, {180, 180});
+    if (i == 0) {
+      // The bomb button's child 1 (after its icon) is its cool-down overlay.
+      rt::Image* cooldown = UiKit::Image(rt, &powerButtons[0]->object(), "Cooldown", "", centre, {}, {180, 180});
+      cooldown->color = {0, 0, 0, 0.45f};
+      cooldown->type = rt::ImageType::Filled;
+      cooldown->fillMethod = rt::FillMethod::Radial;
+      cooldown->object().SetActive(false);
+    }
+    powerLabels[i] = UiKit::Label(rt, &powerButtons[i]->object(), "Count", "Ad", 40, {1, 0}, {-22, 26}, {90, 56});
+  }
+
+  // Result panels.
+  auto panel = [&](const char* name, const char* title) {
+    rt::Object* p = UiKit::Fill(rt, canvas, name, false);
+    p->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
+    rt::Object* card = UiKit::Rect(rt, p, "Card", centre, {0, 40}, {860, 900});
+    card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 900}); });
+    rt::Text* t = UiKit::Label(rt, card, "Title", title, 76, top, {0, -130}, {800, 120});
+    t->color = rt::Color::FromHex(0x3b4a6b);
+    t->outline = 0;
+    return card;
+  };
+  rt::Object* win = panel("LevelComp", "Level Complete!");
+  rt::Object* lose = panel("LevelFail", "Time's up!");
+  rt::Object* errorCard = panel("LevelError", "Oops!");
+  rt::Text* errorText = UiKit::Label(rt, errorCard, "Message", "", 40, centre, {0, 40}, {760, 360});
+  errorText->wrap = true;
+  errorText->color = rt::Color::FromHex(0x3b4a6b);
+  errorText->outline = 0;
+
+  rt::Button* next = UiKit::Button(rt, win, "Next", "art/button_green.svg", "art/icon_next.svg", "Next", centre,
+                                   {0, -40}, {520, 180});
+  rt::Button* winRetry = UiKit::Button(rt, win, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "", centre,
+                                       {-130, -270}, {200, 150});
+  rt::Button* winHome = UiKit::Button(rt, win, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
+                                      {130, -270}, {200, 150});
+  rt::Button* retry = UiKit::Button(rt, lose, "Retry", "art/button_green.svg", "art/icon_retry.svg", "Retry", centre,
+                                    {0, -40}, {520, 180});
+  rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "", centre,
+                                       {-130, -270}, {200, 150});
+  rt::Button* loseHome = UiKit::Button(rt, lose, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
+                                       {130, -270}, {200, 150});
+  rt::Button* errorHome = UiKit::Button(rt, errorCard, "Home", "art/button_orange.svg", "art/icon_home.svg", "Home",
+                                        centre, {0, -270}, {420, 160});
+
+  // Coin flight pieces.
+  rt::Object* wallet = rt.CreateObject("Wallet", nullptr, false);
+  rt::Object& coinTemplate = rt.templates().Create("Prefebs/Coin", "Coin");
+  coinTemplate.AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+    r.sprite = rt::Sprite::FromFile("art/coin.svg", {0.7f, 0.7f});
+    r.sortingLayerName = "Front";
+  });
+  wallet->AddComponent<CoinHandler>([&](CoinHandler& c) {
+    c.CoinsPrefeb = &coinTemplate;
+    c.Spread = 0.6f;
+    c.Coin_Size = 1;
+    c.Duration = 1;
+  });
+  wallet->SetActive(true);
+  CoinHandler::Coin_pos = &coinIcon->object();
+  coinText->text = std::to_string(rt.store().GetInt(SaveKeys::CoinCounter));
+  CoinHandler::Update_Coin.Add(coinText, "show", [coinText](int v) { coinText->text = std::to_string(v); });
+  rt::Object* coinPos = rt.CreateObject("CoinPos");
+  coinPos->SetPosition({0, 1.5f, 0});
+
+  rt::Object* controllerObj = rt.CreateObject("LevelController", nullptr, false);
+  LevelController* lc = controllerObj->AddComponent<LevelController>([&](LevelController& c) {
+    c.Bomb_Btn = powerButtons[0];
+    c.Screw_Btn = powerButtons[1];
+    c.Plate_Btn = powerButtons[2];
+    c.Timer_Btn = powerButtons[3];
+    c.Bomb_txt = powerLabels[0];
+    c.Screw_txt = powerLabels[1];
+    c.Plate_txt = powerLabels[2];
+    c.Timer_txt = powerLabels[3];
+    c.LevelNo = levelNo;
+    c.Timer = timer;
+    c.LevelComp = win->parent();
+    c.LevelFail = lose->parent();
+    c.LevelError = errorCard->parent();
+    c.LevelErrorText = errorText;
+    c.coin_pos = coinPos;
+    c.LevelParent = levelParent;
+    c.Bg = bgSprite;
+  });
+  (void)lc;
+  rt::Ref<LevelController> ctl(lc);
+  auto bind = [&](rt::Button* b, const char* key, std::function<void(LevelController&)> f) {
+    b->onClick.Add(lc, key, [ctl, f] {
+      if (LevelController* c = ctl.get()) f(*c);
+    });
+  };
+  bind(next, "next", [](LevelController& c) { c.LevelLoad(true); });
+  bind(winRetry, "retry", [](LevelController& c) { c.LevelLoad(false); });
+  bind(retry, "retry", [](LevelController& c) { c.LevelLoad(false); });
+  bind(winHome, "home", [](LevelController& c) { c.Home(); });
+  bind(loseHome, "home", [](LevelController& c) { c.Home(); });
+  bind(errorHome, "home", [](LevelController& c) { c.Home(); });
+  bind(home, "home", [](LevelController& c) { c.Home(); });
+  bind(skip, "skip", [](LevelController& c) { c.SkipLevel(); });
+  bind(loseSkip, "skip", [](LevelController& c) { c.SkipLevel(); });
+  controllerObj->SetActive(true);
+}

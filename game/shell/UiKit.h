@@ -1,0 +1,33 @@
+// Shorthands for building the game's screens in code: canvases, images,
+// labels and the rounded buttons of the design (all in canvas units of the
+// 1080 x 1920 reference, origin at the parent's centre, y up).
+#pragma once
+
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace rt {
+class Button;
+class Image;
+class Object;
+class Runtime;
+class Text;
+}  // namespace rt
+
+struct UiKit {
+  static rt::Object* Canvas(rt::Runtime& rt, const std::string& name, int sortOrder = 0);
+  // A plain element: anchored at `anchor` of the parent, offset and sized.
+  static rt::Object* Rect(rt::Runtime& rt, rt::Object* parent, const std::string& name, rt::Vec2 anchor,
+                          rt::Vec2 offset, rt::Vec2 size, bool active = true);
+  // An element that covers its parent.
+  static rt::Object* Fill(rt::Runtime& rt, rt::Object* parent, const std::string& name, bool active = true);
+  static rt::Image* Image(rt::Runtime& rt, rt::Object* parent, const std::string& name, const std::string& art,
+                          rt::Vec2 anchor, rt::Vec2 offset, rt::Vec2 size);
+  static rt::Text* Label(rt::Runtime& rt, rt::Object* parent, const std::string& name, const std::string& text,
+                         float fontSize, rt::Vec2 anchor, rt::Vec2 offset, rt::Vec2 size);
+  // A button with a face picture, an optional icon and an optional label.
+  static rt::Button* Button(rt::Runtime& rt, rt::Object* parent, const std::string& name, const std::string& face,
+                            const std::string& icon, const std::string& label, rt::Vec2 anchor, rt::Vec2 offset,
+                            rt::Vec2 size);
+};

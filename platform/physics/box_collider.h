@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/physics/collider.h"
+
+namespace rt {
+
+class BoxCollider : public ColliderOf<BoxCollider> {
+ public:
+  Vec2 size{1, 1};
+  void BuildShapes(std::vector<Shape>& out) const override;
+};
+
+}  // namespace rt

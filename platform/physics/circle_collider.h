@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/physics/collider.h"
+
+namespace rt {
+
+class CircleCollider : public ColliderOf<CircleCollider> {
+ public:
+  float radius = 0.5f;
+  void BuildShapes(std::vector<Shape>& out) const override;
+};
+
+}  // namespace rt

@@ -1,0 +1,261 @@
+#include "platform/services/ad_network_client.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/services/headless_ad_presenter.h"
+
+namespace rt {
+
+namespace {
+std::string Key(const char* group, AdFormat format, const char* leaf = nullptr) {
+  std::string k = std::string("ads.client.") + group + "." + AdFormatName(format);
+  if (leaf) k += std::string(".") + leaf;
+  return k;
+}
+}  // namespace
+
+AdNetworkClient::AdNetworkClient(Runtime& runtime)
+    : runtime_(runtime),
+      link_(std::make_shared<AdNetworkClient*>(this)),
+      presenter_(std::make_unique<HeadlessAdPresenter>()),
+      random_(static_cast<uint64_t>(runtime.settings().Int("ads.client.seed", 1))) {}
+
+AdNetworkClient::~AdNetworkClient() { *link_ = nullptr; }
+
+AdNetworkClient& AdNetworkClient::Get(Runtime& runtime) {
+  if (auto* c = runtime.GetSystem<AdNetworkClient>()) return *c;
+  return *runtime.AddSystem(std::make_unique<AdNetworkClient>(runtime));
+}
+
+void AdNetworkClient::SetPresenter(std::unique_ptr<AdPresenter> presenter) {
+  if (presenter) presenter_ = std::move(presenter);
+}
+
+// --- start-up
+
+InitializationStatus::AdapterMap AdNetworkClient::ConfiguredAdapters() const {
+  InitializationStatus::AdapterMap map;
+  DataNode list = runtime_.settings().Node("ads.client.adapters");
+  for (size_t i = 0; i < list.Size(); ++i) {
+    DataNode a = list.At(i);
+    AdapterStatus status;
+    DataNode state = a["state"];
+    status.state = (state.IsString() ? state.AsString() == "Ready" : state.AsInt() == 1) ? AdapterState::Ready
+                                                                                           : AdapterState::NotReady;
+    status.description = a["description"].AsString();
+    status.latencyMs = a["latencyMs"].AsInt();
+    map.emplace_back(a["name"].AsString(), std::move(status));
+  }
+  return map;
+}
+
+void AdNetworkClient::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+  ++initializeCalls_;
+  InitializationStatus status(script_.adapters() ? *script_.adapters() : ConfiguredAdapters());
+  Raise(runtime_.settings().Float("ads.client.initSeconds", 0.2f), [onComplete = std::move(onComplete), status] {
+    if (onComplete) onComplete(status);
+  });
+}
+
+// --- loads
+
+LoadOutcome AdNetworkClient::DecideLoad(AdFormat format) {
+  if (auto scripted = script_.NextLoad(format)) return *scripted;
+  const Settings& s = runtime_.settings();
+  if (runtime_.reachability() == NetworkReachability::NotReachable)
+    return LoadOutcome::Error(AdErrorCode::NetworkError, s.String("ads.client.networkErrorMessage", "Network error."));
+  const float fill = s.Float(Key("fill", format), s.Float("ads.client.fillRate", 1.0f));
+  if (random_.Value() < fill) return LoadOutcome::Fill();
+  return LoadOutcome::NoFill(s.String("ads.client.noFillMessage", "No fill."));
+}
+
+ResponseInfo AdNetworkClient::NextResponse(const std::string& adUnitId) {
+  return {"sim-" + std::to_string(++responses_),
+          runtime_.settings().String("ads.client.responseAdapter", "rt.SimulatedAdapter"), adUnitId};
+}
+
+template <class Ad>
+void AdNetworkClient::Load(AdFormat format, const std::string& adUnitId, LoadCallback<Ad> done) {
+  loads_.push_back({format, adUnitId, runtime_.clock().realTime});
+  LoadOutcome outcome = DecideLoad(format);
+  ResponseInfo info = NextResponse(adUnitId);
+  Raise(runtime_.settings().Float("ads.client.loadSeconds", 0.5f),
+        [this, format, adUnitId, outcome, info, done = std::move(done)] {
+          if (!done) return;
+          if (outcome.fill) {
+            done(std::make_shared<Ad>(format, adUnitId, info, link_), nullptr);
+            return;
+          }
+          LoadAdError error;
+          error.code = outcome.code;
+          error.message = outcome.message;
+          error.responseInfo = info;
+          done(nullptr, &error);
+        });
+}
+
+void AdNetworkClient::LoadInterstitial(const std::string& adUnitId, const AdRequest&, LoadCallback<InterstitialAd> done) {
+  Load<InterstitialAd>(AdFormat::Interstitial, adUnitId, std::move(done));
+}
+
+void AdNetworkClient::LoadRewarded(const std::string& adUnitId, const AdRequest&, LoadCallback<RewardedAd> done) {
+  Load<RewardedAd>(AdFormat::Rewarded, adUnitId, std::move(done));
+}
+
+void AdNetworkClient::LoadRewardedInterstitial(const std::string& adUnitId, const AdRequest&,
+                                               LoadCallback<RewardedInterstitialAd> done) {
+  Load<RewardedInterstitialAd>(AdFormat::RewardedInterstitial, adUnitId, std::move(done));
+}
+
+void AdNetworkClient::LoadAppOpen(const std::string& adUnitId, ScreenOrientation, const AdRequest&,
+                                  LoadCallback<AppOpenAd> done) {
+  Load<AppOpenAd>(AdFormat::AppOpen, adUnitId, std::move(done));
+}
+
+std::shared_ptr<BannerView> AdNetworkClient::CreateBannerView(const std::string& adUnitId, AdSize size,
+                                                              AdPosition position) {
+  return std::make_shared<BannerView>(adUnitId, size, position, link_);
+}
+
+void AdNetworkClient::LoadBanner(std::shared_ptr<BannerView> view, const AdRequest&) {
+  loads_.push_back({AdFormat::Banner, view->adUnitId(), runtime_.clock().realTime});
+  LoadOutcome outcome = DecideLoad(AdFormat::Banner);
+  ResponseInfo info = NextResponse(view->adUnitId());
+  Raise(runtime_.settings().Float("ads.client.loadSeconds", 0.5f), [view = std::move(view), outcome, info] {
+    if (view->destroyed()) return;
+    view->info_ = info;
+    if (outcome.fill) {
+      view->loaded_ = true;
+      view->OnBannerAdLoaded.Invoke();
+      return;
+    }
+    LoadAdError error;
+    error.code = outcome.code;
+    error.message = outcome.message;
+    error.responseInfo = info;
+    view->OnBannerAdLoadFailed.Invoke(error);
+  });
+}
+
+// --- showing
+
+void AdNetworkClient::Present(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward)> onReward) {
+  const AdFormat format = ad->format();
+  shows_.push_back({format, ad->adUnitId(), runtime_.clock().realTime});
+  if (ad->state_ == FullScreenAd::State::Showing) {
+    Log::Write(std::string("Ad network: the ") + AdFormatName(format) + " ad is already on screen");
+    return;
+  }
+  auto fail = [&](int code, std::string message) {
+    AdError error;
+    error.code = code;
+    error.message = std::move(message);
+    Raise(0, [ad, error] { ad->OnAdFullScreenContentFailed.Invoke(error); });
+  };
+  if (ad->state_ == FullScreenAd::State::Shown) return fail(AdErrorCode::AdReused, "The ad has already been shown.");
+  if (ad->state_ == FullScreenAd::State::Destroyed) return fail(AdErrorCode::AdReused, "The ad was destroyed.");
+  if (presenter_->showing()) return fail(AdErrorCode::AnotherAdShowing, "Another full-screen ad is on screen.");
+  if (auto scripted = script_.NextShow(format); scripted && !scripted->opens)
+    return fail(AdErrorCode::Internal, scripted->message);
+
+  ad->state_ = FullScreenAd::State::Showing;
+  onScreen_ = ad;
+  Raise(0, [ad] { ad->OnAdFullScreenContentOpened.Invoke(); });
+  const Settings& s = runtime_.settings();
+  AdPresentation shown{format, s.Float(Key("present", format, "seconds"), 5.0f),
+                       s.Float(Key("present", format, "closeAfter"), 0.0f)};
+  Reward reward{s.String("ads.client.reward.type", "Reward"), s.Float("ads.client.reward.amount", 1.0f)};
+  presenter_->Show(shown, runtime_.clock().realTime,
+                   [this, ad, reward, onReward = std::move(onReward)](AdPresentationEnd end) {
+                     if (ad->state_ == FullScreenAd::State::Showing) ad->state_ = FullScreenAd::State::Shown;
+                     if (end == AdPresentationEnd::WatchedToEnd && onReward)
+                       Raise(0, [onReward, reward] { onReward(reward); });
+                     Raise(0, [ad] { ad->OnAdFullScreenContentClosed.Invoke(); });
+                   });
+}
+
+// --- app state
+
+void AdNetworkClient::OnWindowFocusChanged(bool focused) {
+  focused_ = focused;
+  UpdateAppState();
+}
+
+void AdNetworkClient::OnWindowMinimizedChanged(bool minimized) {
+  minimized_ = minimized;
+  UpdateAppState();
+}
+
+void AdNetworkClient::UpdateAppState() {
+  const AppState now = focused_ && !minimized_ ? AppState::Foreground : AppState::Background;
+  if (now != appState_) NotifyAppState(now);
+}
+
+void AdNetworkClient::NotifyAppState(AppState state) {
+  appState_ = state;
+  Raise(0, [this, state] { AppStateChanged.Invoke(state); });
+}
+
+// --- queues
+
+void AdNetworkClient::RunOnNextFrame(std::function<void()> action) {
+  if (action) nextFrame_.push_back(std::move(action));
+}
+
+void AdNetworkClient::Raise(float delay, std::function<void()> callback) {
+  pending_.push_back({runtime_.clock().realTime + delay, seq_++, std::move(callback)});
+}
+
+void AdNetworkClient::OnInput(Runtime& runtime) {
+  // Actions queued before this step; whatever they queue waits for the next one.
+  std::vector<std::function<void()>> actions;
+  actions.swap(nextFrame_);
+  for (auto& action : actions) action();
+  presenter_->Update(runtime.clock().realTime);
+  RaiseDue();
+}
+
+void AdNetworkClient::RaiseDue() {
+  const double now = runtime_.clock().realTime + kTimeEpsilon;
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (due.empty()) return;
+  std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  auto raise = [&due] {
+    for (auto& p : due) p.callback();
+  };
+  if (onFrameLoop_) {
+    raise();
+  } else {
+    // A real SDK answers on its own thread; the frame loop waits for it here,
+    // so the game's handlers never run at the same time as a frame.
+    std::thread worker(raise);
+    worker.join();
+  }
+}
+
+std::string AdNetworkClient::SampleAdUnitId(AdFormat format) const {
+  return runtime_.settings().String(Key("sampleUnits", format), std::string("sample/") + AdFormatName(format));
+}
+
+size_t AdNetworkClient::LoadCount(AdFormat format) const {
+  return static_cast<size_t>(std::count_if(loads_.begin(), loads_.end(), [&](const Request& r) { return r.format == format; }));
+}
+
+size_t AdNetworkClient::ShowCount(AdFormat format) const {
+  return static_cast<size_t>(std::count_if(shows_.begin(), shows_.end(), [&](const Request& r) { return r.format == format; }));
+}
+
+}  // namespace rt

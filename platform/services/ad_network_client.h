@@ -1,0 +1,136 @@
+// The simulated mobile ad network client. It has the shape of the real SDKs
+// it stands in for: initialisation with an adapter map, five formats with
+// load / can-show / show / destroy and their full-screen events, banner views,
+// an app-state notifier, a next-frame queue, and a switch that raises every ad
+// callback on the frame loop. Behaviour comes from the "ads.client" settings
+// and, in tests, from a script of outcomes (script()).
+//
+// The client is a runtime system; its per-frame step (at the input stage)
+// runs the next-frame queue, advances the ad on screen, then raises the
+// callbacks that are due. Until SetRaiseAdEventsOnFrameLoop(true), ad
+// callbacks are raised on a worker thread of the client, as a real SDK does.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/random.h"
+#include "platform/core/system.h"
+#include "platform/services/ad_presenter.h"
+#include "platform/services/ad_script.h"
+#include "platform/services/ad_types.h"
+#include "platform/services/banner_view.h"
+#include "platform/services/full_screen_ad.h"
+
+namespace rt {
+
+class Runtime;
+
+class AdNetworkClient : public System {
+ public:
+  template <class Ad>
+  using LoadCallback = std::function<void(std::shared_ptr<Ad> ad, const LoadAdError* error)>;
+
+  explicit AdNetworkClient(Runtime& runtime);
+  ~AdNetworkClient() override;
+  AdNetworkClient(const AdNetworkClient&) = delete;
+  AdNetworkClient& operator=(const AdNetworkClient&) = delete;
+
+  // The runtime's client; added on first use.
+  static AdNetworkClient& Get(Runtime& runtime);
+
+  // --- start-up
+  void Initialize(std::function<void(const InitializationStatus&)> onComplete);
+  void SetRaiseAdEventsOnFrameLoop(bool on) { onFrameLoop_ = on; }
+  bool raisesAdEventsOnFrameLoop() const { return onFrameLoop_; }
+
+  // --- formats; the callback gets the ad, or no ad and an error, after the load latency
+  void LoadInterstitial(const std::string& adUnitId, const AdRequest& request, LoadCallback<InterstitialAd> done);
+  void LoadRewarded(const std::string& adUnitId, const AdRequest& request, LoadCallback<RewardedAd> done);
+  void LoadRewardedInterstitial(const std::string& adUnitId, const AdRequest& request,
+                                LoadCallback<RewardedInterstitialAd> done);
+  void LoadAppOpen(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
+                   LoadCallback<AppOpenAd> done);
+  std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position);
+
+  // --- app-state notifier
+  Event<AppState> AppStateChanged;
+  AppState appState() const { return appState_; }
+  // From the window: focus and minimise changes; the app is in the foreground
+  // when focused and not minimised. A change is raised as AppStateChanged.
+  void OnWindowFocusChanged(bool focused);
+  void OnWindowMinimizedChanged(bool minimized);
+  // Raises AppStateChanged with `state` (window loop and tests).
+  void NotifyAppState(AppState state);
+
+  // --- next-frame queue: runs `action` on the frame loop during the client's next per-frame step
+  void RunOnNextFrame(std::function<void()> action);
+
+  // --- test mode: the network's published sample unit of a format ("ads.client.sampleUnits")
+  std::string SampleAdUnitId(AdFormat format) const;
+
+  // --- simulation
+  AdScript& script() { return script_; }
+  AdPresenter& presenter() { return *presenter_; }
+  void SetPresenter(std::unique_ptr<AdPresenter> presenter);
+  std::shared_ptr<FullScreenAd> adOnScreen() const { return onScreen_.lock(); }
+
+  struct Request {
+    AdFormat format;
+    std::string adUnitId;
+    double realTime;  // when it was asked for
+  };
+  // Every load and every show asked of the client, in order.
+  const std::vector<Request>& loadRequests() const { return loads_; }
+  const std::vector<Request>& showRequests() const { return shows_; }
+  size_t LoadCount(AdFormat format) const;
+  size_t ShowCount(AdFormat format) const;
+  int initializeCalls() const { return initializeCalls_; }
+
+  void OnInput(Runtime& runtime) override;
+
+ private:
+  friend class FullScreenAd;
+  friend class BannerView;
+  struct Pending {
+    double due;
+    uint64_t seq;
+    std::function<void()> callback;
+  };
+
+  void Present(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward)> onReward);
+  void LoadBanner(std::shared_ptr<BannerView> view, const AdRequest& request);
+  template <class Ad>
+  void Load(AdFormat format, const std::string& adUnitId, LoadCallback<Ad> done);
+  // The outcome of a load: the script's next one, else offline -> network error, else the fill rate.
+  LoadOutcome DecideLoad(AdFormat format);
+  ResponseInfo NextResponse(const std::string& adUnitId);
+  // Queues a callback for the first per-frame step at least `delay` seconds of real time from now.
+  void Raise(float delay, std::function<void()> callback);
+  void RaiseDue();
+  void UpdateAppState();
+  InitializationStatus::AdapterMap ConfiguredAdapters() const;
+
+  Runtime& runtime_;
+  std::shared_ptr<AdNetworkClient*> link_;  // ads and views reach the client through it; empty once it is gone
+  AdScript script_;
+  std::unique_ptr<AdPresenter> presenter_;
+  std::weak_ptr<FullScreenAd> onScreen_;
+  Random random_;
+  std::vector<std::function<void()>> nextFrame_;
+  std::vector<Pending> pending_;
+  std::vector<Request> loads_;
+  std::vector<Request> shows_;
+  uint64_t seq_ = 0;
+  uint64_t responses_ = 0;
+  int initializeCalls_ = 0;
+  bool onFrameLoop_ = false;
+  bool focused_ = true;
+  bool minimized_ = false;
+  AppState appState_ = AppState::Foreground;
+};
+
+}  // namespace rt

@@ -1,0 +1,107 @@
+#include "platform/services/consent_client.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/runtime.h"
+#include "platform/services/headless_consent_form.h"
+
+namespace rt {
+
+namespace {
+std::optional<ConsentAnswer> AnswerFromName(const std::string& name) {
+  if (name == "accept") return ConsentAnswer::Accept;
+  if (name == "decline") return ConsentAnswer::Decline;
+  if (name == "dismiss") return ConsentAnswer::Dismiss;
+  return std::nullopt;  // "wait": the form stays until it is answered
+}
+}  // namespace
+
+ConsentClient::ConsentClient(Runtime& runtime) : runtime_(runtime) {
+  form_ = std::make_unique<HeadlessConsentForm>([this]() -> std::optional<ConsentAnswer> {
+    if (script_.answer) return script_.answer;
+    return AnswerFromName(runtime_.settings().String("consent.answer", "accept"));
+  });
+}
+
+ConsentClient::~ConsentClient() = default;
+
+ConsentClient& ConsentClient::Get(Runtime& runtime) {
+  if (auto* c = runtime.GetSystem<ConsentClient>()) return *c;
+  return *runtime.AddSystem(std::make_unique<ConsentClient>(runtime));
+}
+
+void ConsentClient::SetForm(std::unique_ptr<ConsentFormPresenter> form) {
+  if (form) form_ = std::move(form);
+}
+
+std::string ConsentClient::Outcome(const std::optional<std::string>& scripted, const char* key) const {
+  return scripted ? *scripted : runtime_.settings().String(key);
+}
+
+void ConsentClient::Later(float seconds, std::function<void()> callback) {
+  pending_.push_back({runtime_.clock().realTime + seconds, std::move(callback)});
+}
+
+void ConsentClient::Update(const ConsentRequestParameters& request, Callback done) {
+  ++updates_;
+  lastRequest_ = request;
+  Later(runtime_.settings().Float("consent.updateSeconds", 0.3f), [this, done = std::move(done)] {
+    FormError error;
+    if (runtime_.reachability() == NetworkReachability::NotReachable) {
+      error = {2, runtime_.settings().String("consent.networkErrorMessage", "Network error.")};
+    } else if (std::string text = Outcome(script_.updateError, "consent.updateError"); !text.empty()) {
+      error = {1, text};
+    } else {
+      const bool required = Outcome(script_.region, "consent.region") == "EEA";
+      if (!required)
+        status_ = ConsentStatus::NotRequired;
+      else if (status_ != ConsentStatus::Obtained)
+        status_ = ConsentStatus::Required;
+      if (done) done(nullptr);
+      return;
+    }
+    if (done) done(&error);
+  });
+}
+
+void ConsentClient::LoadAndShowConsentFormIfRequired(Callback dismissed) {
+  if (status_ != ConsentStatus::Required) {
+    Later(0, [dismissed = std::move(dismissed)] {
+      if (dismissed) dismissed(nullptr);
+    });
+    return;
+  }
+  Later(runtime_.settings().Float("consent.formSeconds", 0.2f), [this, dismissed = std::move(dismissed)] {
+    if (std::string text = Outcome(script_.formError, "consent.formError"); !text.empty()) {
+      FormError error{3, text};
+      if (dismissed) dismissed(&error);
+      return;
+    }
+    ++formsShown_;
+    form_->Show([this, dismissed](ConsentAnswer answer) {
+      if (answer != ConsentAnswer::Dismiss) {
+        status_ = ConsentStatus::Obtained;
+        given_ = answer == ConsentAnswer::Accept;
+      }
+      Later(0, [dismissed] {
+        if (dismissed) dismissed(nullptr);
+      });
+    });
+  });
+}
+
+void ConsentClient::OnInput(Runtime& runtime) {
+  form_->Update();
+  const double now = runtime.clock().realTime + kTimeEpsilon;
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& p : due) p.callback();
+}
+
+}  // namespace rt

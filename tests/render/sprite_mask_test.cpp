@@ -1,0 +1,144 @@
+// Sprite masks cut real holes: pixels below show through, within the mask's
+// sorting range only, and only in renderers that ask for it.
+#include <gtest/gtest.h>
+
+#include "platform/render/sprite_mask.h"
+#include "render_scene.h"
+
+namespace {
+
+using namespace rt_test;
+
+rt::SpriteMask* AddMask(RenderScene& scene, rt::Vec2 at, float radius, const std::string& layer, int back, int front,
+                        rt::Object* parent = nullptr) {
+  rt::Object* o = scene.runtime->CreateObject("Hole", parent);
+  o->SetLocalPosition({at.x, at.y, 0});
+  return o->AddComponent<rt::SpriteMask>([&](rt::SpriteMask& m) {
+    m.sprite = rt::Sprite::Disc(radius);
+    m.backSortingLayerName = m.frontSortingLayerName = layer;
+    m.backSortingOrder = back;
+    m.frontSortingOrder = front;
+  });
+}
+
+struct RangeCase {
+  const char* what;
+  const char* layer;
+  int order;
+  rt::MaskInteraction interaction;
+  bool cut;
+};
+
+TEST(SpriteMask, ActsOnRenderersInItsRangeThatAskForIt) {
+  // A red square over a blue background, a disc mask on Layer1 orders 0..5.
+  const RangeCase cases[] = {
+      {"back end of the range", "Layer1", 0, rt::MaskInteraction::VisibleOutsideMask, true},
+      {"front end of the range", "Layer1", 5, rt::MaskInteraction::VisibleOutsideMask, true},
+      {"in front of the range", "Layer1", 6, rt::MaskInteraction::VisibleOutsideMask, false},
+      {"behind the range", "Layer1", -1, rt::MaskInteraction::VisibleOutsideMask, false},
+      {"does not ask", "Layer1", 3, rt::MaskInteraction::None, false},
+      {"higher layer", "Layer2", 0, rt::MaskInteraction::VisibleOutsideMask, false},
+      {"lower layer", "Board", 3, rt::MaskInteraction::VisibleOutsideMask, false},
+  };
+  for (const RangeCase& c : cases) {
+    RenderScene scene;
+    scene.Add("Ground", Square(10), kBlue, {0, 0}, "Background");
+    scene.Add("Sprite", Square(4), kRed, {0, 0}, c.layer, c.order)->maskInteraction = c.interaction;
+    AddMask(scene, {0, 0}, 1, "Layer1", 0, 5);
+    const rt::Bitmap img = scene.Draw();
+    EXPECT_TRUE(Near(scene.AtWorld(img, {0, 0}), c.cut ? kBlue : kRed)) << c.what;
+    EXPECT_TRUE(Near(scene.AtWorld(img, {1.5f, 1.5f}), kRed)) << c.what << ": outside the disc";
+    EXPECT_TRUE(Near(scene.AtWorld(img, {3, 3}), kBlue)) << c.what << ": beside the sprite";
+  }
+}
+
+TEST(SpriteMask, DefaultRangeCoversEveryLayer) {
+  RenderScene scene;
+  scene.Add("Sprite", Square(4), kRed, {0, 0}, "Screws", 1000)->maskInteraction =
+      rt::MaskInteraction::VisibleOutsideMask;
+  scene.runtime->CreateObject("Hole")->AddComponent<rt::SpriteMask>(
+      [](rt::SpriteMask& m) { m.sprite = rt::Sprite::Disc(1); });
+  const rt::Bitmap img = scene.Draw();
+  EXPECT_TRUE(Near(scene.AtWorld(img, {0, 0}), kBlack));
+}
+
+// The game's arrangement: a board, a plate on Layer1 seen through the hole of
+// a plate on Layer2, the hole's rim at order 5 on top, and a screw above all.
+class PlateHole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene.Add("Board", Square(10), kBlue, {0, 0}, "Board");
+    scene.Add("LowerPlate", rt::Sprite::FromShape(FlatRect(2, 6)), kYellow, {-1, 0}, "Layer1")->maskInteraction =
+        rt::MaskInteraction::VisibleOutsideMask;
+    plate = scene.Add("Plate", rt::Sprite::FromShape(FlatRect(6, 2)), kRed, {0, 0}, "Layer2");
+    plate->maskInteraction = rt::MaskInteraction::VisibleOutsideMask;
+    // Two holes, children of the plate: masks 0..5 on the plate's layer, rims at order 5.
+    for (float x : {-1.0f, 2.0f}) {
+      rt::SpriteMask* m = AddMask(scene, {x, 0}, 0.6f, "Layer2", 0, 5, &plate->object());
+      m->object().AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+        r.sprite = Ring(0.6f, 0.8f);
+        r.color = kGreen;
+        r.sortingLayerName = "Layer2";
+        r.sortingOrder = 5;
+      });
+    }
+  }
+  RenderScene scene;
+  rt::SpriteRenderer* plate = nullptr;
+};
+
+TEST_F(PlateHole, ShowsWhatLiesBelowThroughTheHoleAndTheRimOnTop) {
+  const rt::Bitmap img = scene.Draw();
+  EXPECT_TRUE(Near(scene.AtWorld(img, {-1, 0}), kYellow)) << "the lower plate through the first hole";
+  EXPECT_TRUE(Near(scene.AtWorld(img, {2, 0}), kBlue)) << "the board through the second hole";
+  EXPECT_TRUE(Near(scene.AtWorld(img, {2.7f, 0}), kGreen)) << "rim";
+  EXPECT_TRUE(Near(scene.AtWorld(img, {0.5f, 0}), kRed)) << "plate between the holes";
+  EXPECT_TRUE(Near(scene.AtWorld(img, {-1, 2}), kYellow)) << "the lower plate keeps its own body";
+  EXPECT_EQ(scene.render->stats().maskedGroups, 1);  // the upper plate; the masks are not the lower one's
+}
+
+TEST_F(PlateHole, HoleMovesWithThePlate) {
+  plate->object().SetLocalPosition({0, -2, 0});
+  const rt::Bitmap img = scene.Draw();
+  EXPECT_TRUE(Near(scene.AtWorld(img, {2, -2}), kBlue));
+  EXPECT_TRUE(Near(scene.AtWorld(img, {2, 0}), kBlue));  // the board where the plate was
+  EXPECT_TRUE(Near(scene.AtWorld(img, {0.5f, -2}), kRed));
+}
+
+TEST_F(PlateHole, ADisabledMaskCutsNothing) {
+  for (rt::SpriteMask* m : scene.runtime->FindComponents<rt::SpriteMask>()) m->SetEnabled(false);
+  const rt::Bitmap img = scene.Draw();
+  EXPECT_TRUE(Near(scene.AtWorld(img, {2, 0}), kRed));
+}
+
+TEST(SpriteMask, TranslucentMaskedSpriteBlendsLikeAnUnmaskedOne) {
+  // Two identical plates at 92% over the same ground; the masked one has a hole far from the checked point.
+  RenderScene scene;
+  scene.Add("Ground", Square(10), {0.2f, 0.6f, 0.3f, 1}, {0, 0}, "Background");
+  const rt::Color tint{0.9f, 0.4f, 0.1f, 0.92f};
+  scene.Add("Plain", rt::Sprite::FromShape(FlatRect(4, 2)), tint, {0, 2}, "Layer1");
+  scene.Add("Masked", rt::Sprite::FromShape(FlatRect(4, 2)), tint, {0, -2}, "Layer1")->maskInteraction =
+      rt::MaskInteraction::VisibleOutsideMask;
+  AddMask(scene, {1.5f, -2}, 0.4f, "Layer1", 0, 5);
+  const rt::Bitmap img = scene.Draw();
+  const rt::Color plain = scene.AtWorld(img, {-1, 2}), masked = scene.AtWorld(img, {-1, -2});
+  EXPECT_TRUE(Near(masked, plain, 2.0f / 255));
+  EXPECT_GT(plain.r, 0.8f);  // the plate, not the ground
+  EXPECT_TRUE(Near(scene.AtWorld(img, {1.5f, -2}), {0.2f, 0.6f, 0.3f, 1})) << "ground through the hole";
+}
+
+TEST(SpriteMask, MaskEdgeFadesBetweenPlateAndBelow) {
+  // A soft disc edge: somewhere on the radius the pixel is a mix, never darker than both sides.
+  RenderScene scene;
+  scene.Add("Ground", Square(10), kBlue, {0, 0}, "Background");
+  scene.Add("Plate", Square(6), kRed, {0, 0}, "Layer1")->maskInteraction = rt::MaskInteraction::VisibleOutsideMask;
+  AddMask(scene, {0, 0}, 2, "Layer1", 0, 5);
+  const rt::Bitmap img = scene.Draw();
+  const rt::Vec2 centre = scene.render->camera().WorldToPixel({0, 0});
+  for (int dx = 30; dx <= 50; ++dx) {
+    const rt::Color c = img.At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y));
+    EXPECT_NEAR(c.r + c.b, 1.0f, 3.0f / 255) << dx;  // premultiplied over: the parts add up
+  }
+}
+
+}  // namespace
