@@ -53,8 +53,9 @@ TEST(Device, SettingsAnswerIdentityAndReachabilityAtEachCall) {
   device.SetReachable(false);
   EXPECT_EQ(device.reachability(), rt::NetworkReachability::NotReachable);
   EXPECT_EQ(static_cast<int>(device.reachability()), 0);
-  runtime.settings().Set("device.reachable", true);
-  EXPECT_NE(device.reachability(), rt::NetworkReachability::NotReachable);
+  EXPECT_EQ(runtime.reachability(), rt::NetworkReachability::NotReachable);  // one reachability for everyone
+  runtime.settings().Set("network.reachability", 1);
+  EXPECT_EQ(device.reachability(), rt::NetworkReachability::ReachableViaCarrierDataNetwork);
 
   EXPECT_EQ(device.sleepTimeout(), rt::kSleepSystemSetting);
   device.SetSleepTimeout(rt::kSleepNever);
