@@ -76,7 +76,13 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
       // Borders are given in the sprite's own units; the texture holds them at the screen's density.
       const float d = ctx.pixelDensity() > 0 ? ctx.pixelDensity() : 1;
       const Insets texBorder{border.left * d, border.top * d, border.right * d, border.bottom * d};
-      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, borderScale * box.scale / d);
+      // Whole-pixel edges and borders leave no seams between the nine pieces.
+      const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+      dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+      float perUnit = borderScale * box.scale;  // pixels per unit of the sprite
+      const float widest = std::max({border.left, border.right, border.top, border.bottom});
+      if (widest > 0) perUnit = std::max(1.0f, std::round(widest * perUnit)) / widest;
+      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, perUnit / d);
     }
       break;
     case ImageType::Filled:

@@ -16,10 +16,9 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect_transform.h"
 
 namespace rt {
-
-class RectTransform;
 
 class SwipeMenu : public ComponentOf<SwipeMenu>, public PointerHandler {
  public:
