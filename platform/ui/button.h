@@ -23,7 +23,7 @@
 
 namespace rt {
 
-class Button : public ComponentOf<Button>, public PointerHandler {
+class Button final : public ComponentOf<Button>, public PointerHandler {
  public:
   Event<> onClick;
   bool interactable = true;
