@@ -4,7 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/play/Autoplay.h"
+#include "game/play/LevelBuilder.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
 #include "game/shell/demo_screen.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_system.h"
 #include "platform/core/app_options.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -47,9 +53,51 @@ int main(int argc, char** argv) {
   }
   rt::UiSystem::Install(runtime);
 
-  RegisterDemoScreen(runtime);
-  runtime.LoadScreen(0);
+  if (rt::HasExtraFlag(options, "--demo")) {
+    RegisterDemoScreen(runtime);
+    runtime.LoadScreen(0);
+    const int code = app.Run();
+    ReportDemo(runtime);
+    return code;
+  }
+
+  rt::PhysicsWorld& physics = rt::AddPhysics(runtime);
+  if (rt::RenderSystem* render = app.render())
+    render->SetDebugLines([&physics] {
+      std::vector<rt::DebugLine> lines;
+      for (const rt::PhysicsDebugLine& l : physics.DebugLines()) lines.push_back({l.a, l.b, l.color});
+      return lines;
+    });
+  LevelBuilder::Install(runtime);
+  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+
+  // --level strips:3 or shapes:N picks the level (the first Strips level by default).
+  SharedObjects::EnsureGameManager(runtime);
+  const std::string level = rt::ExtraOption(options, "--level", "strips:1");
+  const size_t colon = level.find(':');
+  const std::string family = level.substr(0, colon);
+  const int number = colon == std::string::npos ? 1 : std::atoi(level.c_str() + colon + 1);
+  GameManager& gm = *GameManager::Instance;
+  if ((family != "strips" && family != "shapes") || number < 1 || number > (family == "shapes" ? gm.Shapes_level : gm.Strips_Level)) {
+    std::fprintf(stderr, "screwfall: --level wants strips:N or shapes:N with N from 1 to the family's level count\n");
+    return 2;
+  }
+  gm.Mode = family == "shapes" ? LevelType::Shapes : LevelType::Strips;
+  gm.LevelNo = number - 1;
+
+  Autoplay* autoplay = nullptr;
+  if (rt::HasExtraFlag(options, "--autoplay")) {
+    rt::Object* o = runtime.CreateObject("Autoplay");
+    autoplay = o->AddComponent<Autoplay>([&](Autoplay& a) {
+      a.playOn = rt::HasExtraFlag(options, "--play-on");
+      a.quitWhenDone = true;
+    });
+  }
+  runtime.LoadScreen("GamePlay");
   const int code = app.Run();
-  ReportDemo(runtime);
+  if (autoplay) {
+    for (const std::string& line : autoplay->results()) std::printf("%s\n", line.c_str());
+    return autoplay->failed() || !autoplay->finished() ? 1 : code;
+  }
   return code;
 }

@@ -1,5 +1,6 @@
 #include "Autoplay.h"
 
+#include <bit>
 #include <cstdio>
 
 #include "Level.h"
@@ -74,6 +75,8 @@ rt::Routine Autoplay::Play() {
   };
   auto tap = [&](Screw* s) { rt::TapWorld(runtime(), s->object().position().xy()); };
 
+  LevelSolver model(data);
+  LevelSolver::State state = model.Start();
   for (const SolverMove& m : plan.moves) {
     for (int phase = 0; phase < 2; ++phase) {
       const int target = phase == 0 ? m.from : m.to;
@@ -98,6 +101,15 @@ rt::Routine Autoplay::Play() {
       co_await rt::NextFrame{};
     }
     if (controller && controller->isLevelFinalize) break;
+    // A plate this move frees must be out of the way (fallen and counted)
+    // before a screw may go into the holes it lay over.
+    const uint32_t before = state.plates;
+    model.Apply(state, m);
+    if (state.plates != before) {
+      const int left = std::popcount(state.plates) - (static_cast<int>(data.plate.size()) - data.plates);
+      const double since = time().realTime;
+      while (levelRef && levelRef->Plates > left && time().realTime - since < stepTimeout) co_await rt::NextFrame{};
+    }
   }
   // Wait for the last plates to fall out.
   const double since = time().realTime;

@@ -59,6 +59,7 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;
   Vec2 syncedPos_;
   float syncedRot_ = 0;
+  Vec2 builtScale_;  // the object's world scale the fixtures were made at
 };
 
 // CRTP helper for concrete colliders.

@@ -202,6 +202,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     c->BuildShapes(shapes);
     const Affine toWorld = c->object().localToWorld();
     const Vec2 s = c->object().lossyScale();
+    c->builtScale_ = s;
     const float radiusScale = std::max(std::fabs(s.x), std::fabs(s.y));
     for (const Collider::Shape& sh : shapes) {
       b2FixtureDef fd;
@@ -336,6 +337,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         if (rb->freezeY) v.y = 0;
         b->SetLinearVelocity(v);
       }
+    }
+    // Shapes follow their object's scale (a tree placed under a scaled parent after it was made).
+    for (Collider* c : std::vector<Collider*>(colliders)) {
+      const Vec2 s = c->object().lossyScale();
+      if (std::fabs(s.x - c->builtScale_.x) > 1e-6f || std::fabs(s.y - c->builtScale_.y) > 1e-6f) Reattach(c);
     }
     for (Collider* c : colliders) {
       if (!c->ownBody_) continue;
