@@ -57,15 +57,25 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
   }
 
   Rect dst = box.rect;
-  const int w = std::max(1, static_cast<int>(std::lround(dst.w)));
-  const int h = std::max(1, static_cast<int>(std::lround(dst.h)));
   TextureRef tex;
-  if (const ShapeArt* shape = sprite.shape())
-    tex = ctx.ShapeTexture(*shape, w, h);
-  else
-    tex = type == ImageType::Sliced ? ctx.LoadTexture(sprite.path()) : ctx.LoadTexture(sprite.path(), w, h);
+  if (const ShapeArt* shape = sprite.shape()) {
+    if (preserveAspect) {
+      const Rect b = shape->Bounds();
+      if (b.w > 0 && b.h > 0) dst = FitAspect(dst, b.w / b.h);
+    }
+    tex = ctx.ShapeTexture(*shape, TextureSize(dst.w), TextureSize(dst.h));
+  } else if (type == ImageType::Sliced) {
+    tex = ctx.LoadTexture(sprite.path());
+  } else {
+    if (preserveAspect) {
+      // The art's own shape, from its texture at its own size (made once, then cached).
+      const TextureRef natural = ctx.LoadTexture(sprite.path());
+      if (natural && natural->width() > 0 && natural->height() > 0)
+        dst = FitAspect(dst, static_cast<float>(natural->width()) / natural->height());
+    }
+    tex = ctx.LoadTexture(sprite.path(), TextureSize(dst.w), TextureSize(dst.h));
+  }
   if (!tex) return;
-  if (preserveAspect && tex->width() > 0 && tex->height() > 0) dst = FitAspect(dst, float(tex->width()) / tex->height());
 
   switch (type) {
     case ImageType::Simple:

@@ -18,7 +18,7 @@
 
 namespace rt {
 
-class ScrollView : public ComponentOf<ScrollView>, public PointerHandler {
+class ScrollView final : public ComponentOf<ScrollView>, public PointerHandler {
  public:
   enum class Movement { Elastic, Clamped, Unrestricted };
 

@@ -13,7 +13,7 @@
 
 namespace rt {
 
-class Slider : public ComponentOf<Slider>, public PointerHandler {
+class Slider final : public ComponentOf<Slider>, public PointerHandler {
  public:
   float minValue = 0;
   float maxValue = 1;

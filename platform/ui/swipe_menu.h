@@ -20,7 +20,7 @@
 
 namespace rt {
 
-class SwipeMenu : public ComponentOf<SwipeMenu>, public PointerHandler {
+class SwipeMenu final : public ComponentOf<SwipeMenu>, public PointerHandler {
  public:
   Ref<RectTransform> content;
   int startingPage = 1;

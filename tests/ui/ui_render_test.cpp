@@ -131,6 +131,28 @@ TEST_F(UiDrawing, AMaskClipsAndAFillShowsWhatItsRuleSays) {
   EXPECT_GT(checked, 150);
 }
 
+TEST_F(UiDrawing, PreserveAspectFitsTheArtInsteadOfStretchingIt) {
+  ASSERT_TRUE(render);
+  // A portrait background (9:16) and a 2:1 shape, each in a square 100 x 100 pixel box.
+  rt::Image* tall = Block("Tall", canvas, {0, 0}, {400, 400}, {1, 1, 1, 1});
+  tall->sprite = rt::Sprite::FromFile("art/bg_sky.svg", {1080, 1920});
+  tall->preserveAspect = true;
+  rt::ShapeArt wideArt = *White().shape();
+  wideArt.outline = {{-2, -1}, {2, -1}, {2, 1}, {-2, 1}};
+  rt::Image* wide = Block("Wide", canvas, {0, 600}, {400, 400}, {1, 1, 1, 1});
+  wide->sprite = rt::Sprite::FromShape(wideArt);
+  wide->preserveAspect = true;
+  rt::Bitmap img = Draw();
+  EXPECT_TRUE(Near(img.At(10, 50), {0, 0, 0}));  // beside the 56 pixel wide picture
+  EXPECT_FALSE(Near(img.At(50, 50), {0, 0, 0}));
+  EXPECT_TRUE(Near(img.At(50, 150 + 10), {0, 0, 0}));  // above the 50 pixel high band
+  EXPECT_GT(img.At(50, 150 + 50).r, 0.9f);
+  tall->preserveAspect = wide->preserveAspect = false;  // stretched, both fill their boxes
+  img = Draw();
+  EXPECT_FALSE(Near(img.At(10, 50), {0, 0, 0}));
+  EXPECT_GT(img.At(50, 150 + 10).r, 0.9f);
+}
+
 TEST_F(UiDrawing, DimmedAndPressedButtonsAndColouredText) {
   ASSERT_TRUE(render);
   rt::Image* face = Block("Face", canvas, {0, 0}, {400, 400}, {1, 1, 1, 1});
