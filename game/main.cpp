@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/ads/AdsManager.h"
+#include "game/ads/ConsentScreen.h"
 #include "game/play/Autoplay.h"
 #include "game/play/LevelBuilder.h"
 #include "game/shell/GameManager.h"
@@ -11,6 +13,7 @@
 #include "game/shell/demo_screen.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/services/services.h"
 #include "platform/core/app_options.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -68,8 +71,15 @@ int main(int argc, char** argv) {
       for (const rt::PhysicsDebugLine& l : physics.DebugLines()) lines.push_back({l.a, l.b, l.color});
       return lines;
     });
+  rt::AddServiceClients(runtime);
   LevelBuilder::Install(runtime);
   runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+  // Opening a level directly skips the first screen, which would make the ads manager.
+  if (!AdsManager::Instance) {
+    rt::Object* ads = runtime.CreateObject("AdsManager", nullptr, false);
+    ConfigureAdsManager(*ads->AddComponent<AdsManager>(), runtime.settings());
+    ads->SetActive(true);
+  }
 
   // --level strips:3 or shapes:N picks the level (the first Strips level by default).
   SharedObjects::EnsureGameManager(runtime);

@@ -5,6 +5,7 @@
 #include "Level.h"
 #include "MaskCollider.h"
 #include "PlateCheck.h"
+#include "RemoveLock.h"
 #include "Plates.h"
 #include "Screw.h"
 #include "platform/audio/audio_source.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/polygon_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/animator.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/shape_art.h"
 #include "platform/render/sprite_mask.h"
@@ -180,6 +182,47 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
       s.Screw_Start = h.start;
     });
     trigger->AddComponent<MaskCollider>([&](MaskCollider& m) { m._screw = screw; });
+  }
+
+  // Tools: a key or a brush, each freeing one hole when a plate's body touches it.
+  std::vector<Screw*> holes;
+  for (size_t i = 0; i < d.holes.size(); ++i)
+    holes.push_back(levelObj->Find("Hole" + std::to_string(i))->GetComponent<Screw>());
+  const int toolsLayer = rt::PhysicsLayers::IndexOf(settings, "Tools");
+  for (size_t i = 0; i < d.tools.size(); ++i) {
+    const LevelToolData& t = d.tools[i];
+    rt::Object* tool = Child(runtime, levelObj, ("Tool" + std::to_string(i)).c_str(), t.at);
+    tool->SetLayer(toolsLayer);
+    auto* trigger = tool->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+      c.radius = 40;
+      c.isTrigger = true;
+    });
+    rt::Object* key = Child(runtime, tool, "Key");
+    Sprite(key, "art/key.svg", 110, "Screws", 6);
+    rt::Object* brush = Child(runtime, tool, "Brush", {}, false);
+    Sprite(brush, "art/brush.svg", 120, "Screws", 6);
+    auto* scrub = brush->AddComponent<rt::Animator>([](rt::Animator& a) {
+      rt::AnimationClip clip;
+      clip.name = "Scrub";
+      clip.frames = {rt::Sprite::FromFile("art/brush.svg", {120, 120}), rt::Sprite::FromFile("art/brush.svg", {108, 126})};
+      clip.loop = true;
+      a.clips.push_back(clip);
+    });
+    scrub->SetEnabled(false);
+    auto* dust = tool->AddComponent<rt::ParticleEffect>([](rt::ParticleEffect& e) {
+      e.sprite = rt::Sprite::FromFile("art/dust.svg", {0.35f, 0.35f});
+      e.count = 10;
+      e.sortingLayerName = "Effects";
+    });
+    tool->AddComponent<RemoveLock>([&](RemoveLock& r) {
+      r.Object_Type = t.kind == 1 ? RemoveLock::Object::Brush : RemoveLock::Object::Key;
+      r.Key = key;
+      r.Brush = brush;
+      r._screw = holes[static_cast<size_t>(t.hole)];
+      r.dust = dust;
+      r._Animate = scrub;
+      r._collider = trigger;
+    });
   }
 
   // Plates, after the holes: their contacts come after the holes' in each step.

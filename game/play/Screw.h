@@ -55,6 +55,7 @@ class Screw : public rt::ComponentOf<Screw> {
   void Tap() { SetClick(); }
 
  private:
+  friend class RemoveLock;
   void Set_Screw();
   void CheckPlate(bool val);
   void SetClick();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/demo_widgets.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/render/animator.h"
@@ -238,6 +239,7 @@ void BuildDemo(rt::Runtime& rt) {
   worker->object().AddComponent<DemoWalker>();
 
   rt.CreateObject("Caption")->AddComponent<DemoCaption>();
+  AddDemoWidgets(rt);  // the interface card over the board
 
   // Debug view (F1): the outline of every plate's sprite.
   if (auto* render = rt.GetSystem<rt::RenderSystem>()) {

@@ -156,6 +156,9 @@ void Runtime::Step(float realDelta) {
   clock_.realTime += real;
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnInput(*this);
+  // New components start before the physics step, so the contacts of their
+  // first step find them set up; those enabled by contacts start right after.
+  RunStarts();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnPhysics(*this);
   RunStarts();
   RunUpdates();

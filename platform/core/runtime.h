@@ -4,8 +4,9 @@
 //
 // One frame (Step):
 //   1. clock: real step clamped, game step = real step x time scale
-//   2. systems: input, then physics (fixed steps; contacts delivered here)
-//   3. OnStart of components enabled since the last frame, then OnUpdate of all
+//   2. systems' input step; OnStart of components enabled since the last frame
+//   3. systems' physics step (fixed steps; contacts delivered here); OnStart of
+//      components the contacts enabled; then OnUpdate of all
 //   4. delayed calls that are due, then routines whose wait is over
 //   5. tweens
 //   6. systems: late, render

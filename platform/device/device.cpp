@@ -51,13 +51,20 @@ Rect Device::safeArea() const {
 
 void Device::SetSleepTimeout(int timeout) {
   sleepTimeout_ = timeout;
+  sleepSet_ = true;
+  ApplySleepTimeout();
+}
+
+void Device::ApplySleepTimeout() {
   // A desktop screen saver is the nearest thing to a phone going to sleep.
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (timeout == kSleepNever)
-      SDL_DisableScreenSaver();
-    else
-      SDL_EnableScreenSaver();
-  }
+  // Asked for before the window opened, it is applied once video is up.
+  if (!sleepSet_ || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  const bool wantSaver = sleepTimeout_ != kSleepNever;
+  if (SDL_IsScreenSaverEnabled() == (wantSaver ? SDL_TRUE : SDL_FALSE)) return;
+  if (wantSaver)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
 }
 
 std::string Device::applicationId() const { return runtime_.settings().String("app.id"); }

@@ -52,6 +52,7 @@ class Device : public System {
   // --- sleep timeout: seconds, kSleepNever or kSleepSystemSetting
   void SetSleepTimeout(int timeout);
   int sleepTimeout() const { return sleepTimeout_; }
+  void OnInput(Runtime&) override { ApplySleepTimeout(); }
 
   // --- identity and network
   std::string applicationId() const;  // "app.id"
@@ -68,10 +69,13 @@ class Device : public System {
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
  private:
+  void ApplySleepTimeout();
+
   Runtime& runtime_;
   std::function<Vec2()> screenSource_;
   Vec2 fixedScreen_{};
   int sleepTimeout_ = kSleepSystemSetting;
+  bool sleepSet_ = false;  // left to SDL's own choice until the game sets one
   std::vector<std::string> openedUrls_;
 };
 

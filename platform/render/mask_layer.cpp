@@ -3,46 +3,44 @@
 namespace rt {
 
 MaskLayer::~MaskLayer() {
-  if (colour_) SDL_DestroyTexture(colour_);
-  if (cover_) SDL_DestroyTexture(cover_);
+  if (cut_) SDL_DestroyTexture(cut_);
 }
 
-void MaskLayer::Clear(SDL_Texture* target, Uint8 level) {
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_RenderSetClipRect(renderer_, &region_);
+bool MaskLayer::Prepare(int w, int h) {
+  regions_.clear();
+  if (cut_ && w == w_ && h == h_) return true;
+  if (cut_) SDL_DestroyTexture(cut_);
+  cut_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  w_ = w, h_ = h;
+  return cut_ != nullptr;
+}
+
+void MaskLayer::BeginRegion(SDL_Rect region, bool clear) {
+  current_ = region;
+  SDL_SetRenderTarget(renderer_, cut_);
+  SDL_RenderSetClipRect(renderer_, &region);
+  if (!clear) return;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, level, level, level, 255);
-  SDL_RenderFillRect(renderer_, &region_);
+  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 0);
+  SDL_RenderFillRect(renderer_, &region);
 }
 
-bool MaskLayer::Begin(SDL_Rect region, int w, int h, SDL_Texture* finalTarget) {
-  if (w != w_ || h != h_ || !colour_ || !cover_) {
-    if (colour_) SDL_DestroyTexture(colour_);
-    if (cover_) SDL_DestroyTexture(cover_);
-    colour_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    cover_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    w_ = w, h_ = h;
-    if (!colour_ || !cover_) return false;
-    SDL_SetTextureBlendMode(colour_, SDL_BLENDMODE_ADD);
-    SDL_SetTextureBlendMode(cover_, SDL_BLENDMODE_MOD);
+void MaskLayer::EndRegion(SDL_Texture* frame) {
+  SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_MOD);
+  SDL_RenderCopy(renderer_, frame, &current_, &current_);
+  SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+  SDL_SetRenderTarget(renderer_, frame);
+  regions_.push_back(current_);
+}
+
+void MaskLayer::Restore(SDL_Texture* frame) {
+  SDL_SetRenderTarget(renderer_, frame);
+  SDL_SetTextureBlendMode(cut_, SDL_BLENDMODE_BLEND);
+  for (const SDL_Rect& r : regions_) {
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_RenderCopy(renderer_, cut_, &r, &r);
   }
-  region_ = region;
-  final_ = finalTarget;
-  pass_ = Pass::Colour;
-  Clear(colour_, 0);
-  return true;
-}
-
-void MaskLayer::BeginCover() {
-  pass_ = Pass::Cover;
-  Clear(cover_, 255);
-}
-
-void MaskLayer::Composite() {
-  SDL_SetRenderTarget(renderer_, final_);
-  SDL_RenderSetClipRect(renderer_, &region_);
-  SDL_RenderCopy(renderer_, cover_, &region_, &region_);
-  SDL_RenderCopy(renderer_, colour_, &region_, &region_);
+  regions_.clear();
 }
 
 }  // namespace rt

@@ -135,12 +135,15 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
 
 RenderBackend::~RenderBackend() {
   maskLayer_.reset();
+  if (frame_) SDL_DestroyTexture(frame_);
   text_.reset();
   textures_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last user of SDL lets it go entirely (its desktop-bus link included).
+  if (videoInit_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 std::string RenderBackend::videoDriver() const {
@@ -161,11 +164,17 @@ bool RenderBackend::RefreshOutput() {
   const bool changed = !(out == output_) || density != density_;
   output_ = out;
   density_ = density;
+  if ((changed || !frame_) && w > 0 && h > 0) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    else Log::Write(std::string("render: drawing without a frame texture (") + SDL_GetError() + "), masks off");
+  }
   return changed;
 }
 
 void RenderBackend::BeginFrame(Color clear) {
-  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, frame_);
   clips_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -180,16 +189,23 @@ Bitmap RenderBackend::ReadPixels() const {
   Bitmap img(static_cast<int>(output_.x), static_cast<int>(output_.y));
   if (img.empty()) return img;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, frame_);
   SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
   SDL_SetRenderTarget(renderer_, target);
   return img;
 }
 
 void RenderBackend::EndFrame(bool capture) {
+  if (headless()) {
+    // Nothing to show: the frame stays in its texture for ReadPixels.
+    SDL_RenderFlush(renderer_);
+    textures_->EndFrame();
+    return;
+  }
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (capture && !headless()) {
+  if (frame_) SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  if (capture) {
     captured_ = Bitmap(static_cast<int>(output_.x), static_cast<int>(output_.y));
     if (!captured_.empty())
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, captured_.rgba.data(), captured_.width * 4);

@@ -77,8 +77,9 @@ class RenderBackend {
   void DrawLine(Vec2 a, Vec2 b, Color c);
   void FillTriangles(const std::vector<Vec2>& points, Color c);
 
-  // The final target of the frame (null: the window).
-  SDL_Texture* frameTarget() const { return nullptr; }
+  // The texture the frame is drawn into (presented at the end of the frame);
+  // null where the renderer can't draw into textures.
+  SDL_Texture* frameTarget() const { return frame_; }
 
  private:
   RenderBackend() = default;
@@ -87,6 +88,7 @@ class RenderBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless target
+  SDL_Texture* frame_ = nullptr;
   bool videoInit_ = false;
   std::string rendererName_;
   Vec2 output_;

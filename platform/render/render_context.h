@@ -55,8 +55,9 @@ class RenderContext {
   const Camera2D& camera() const;
 
   // --- textures (cached by source and pixel size; cheap to ask every frame)
-  // An SVG rasterised at w x h pixels (its aspect kept, centred), or a PNG
-  // (scaled when w and h are given). w = h = 0: the file's own size times pixelDensity().
+  // An SVG rasterised to fill w x h pixels (one of them 0: that side follows
+  // the SVG's aspect; both 0: the SVG's own size times pixelDensity()), or a
+  // PNG at its own size (draw it at any size). Null when the file can't be read.
   TextureRef LoadTexture(const std::string& assetPath, int w = 0, int h = 0);
   // A generated shape rasterised so that its Bounds() fill w x h pixels.
   TextureRef ShapeTexture(const ShapeArt& art, int w, int h);

@@ -84,6 +84,7 @@ RenderSystem::RenderSystem(const Settings& settings, std::unique_ptr<RenderBacke
   sortingLayers_ = settings.StringList("render.sortingLayers");
   if (std::find(sortingLayers_.begin(), sortingLayers_.end(), "Default") == sortingLayers_.end())
     sortingLayers_.insert(sortingLayers_.begin(), "Default");
+  for (size_t i = 0; i < sortingLayers_.size(); ++i) layerIndex_.emplace(sortingLayers_[i], static_cast<int>(i));
   camera_.height = settings.Float("render.camera.height", 19.2f);
   camera_.minWidth = settings.Float("render.camera.minWidth", 0);
   DataNode centre = settings.Node("render.camera.centre");
@@ -101,14 +102,17 @@ RenderSystem::~RenderSystem() {
 
 RenderContext& RenderSystem::context() { return *context_; }
 Vec2 RenderSystem::outputSize() const { return backend_->outputSize(); }
+
+void RenderSystem::SetWindowSize(int width, int height) {
+  if (SDL_Window* w = backend_->window()) SDL_SetWindowSize(w, width, height);
+}
 bool RenderSystem::headless() const { return backend_->headless(); }
 const std::string& RenderSystem::rendererName() const { return backend_->rendererName(); }
 Bitmap RenderSystem::ReadPixels() const { return backend_->ReadPixels(); }
 
 int RenderSystem::SortingLayerIndex(const std::string& name) const {
-  for (size_t i = 0; i < sortingLayers_.size(); ++i)
-    if (sortingLayers_[i] == name) return static_cast<int>(i);
-  return -1;
+  auto it = layerIndex_.find(name);
+  return it == layerIndex_.end() ? -1 : it->second;
 }
 
 void RenderSystem::AddOverlay(const Living* owner, std::function<void(RenderContext&)> draw, int order) {
@@ -147,15 +151,22 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
   const int lastLayer = static_cast<int>(sortingLayers_.size()) - 1;
   const int defaultLayer = SortingLayerIndex("Default");
 
-  static thread_local std::unordered_set<std::string> unknownLayers;
   auto layerOf = [&](const std::string& name) {
     const int i = SortingLayerIndex(name);
     if (i >= 0) return i;
-    if (unknownLayers.insert(name).second) Log::Write("render: unknown sorting layer '" + name + "', drawn on Default");
+    if (unknownLayers_.insert(name).second) Log::Write("render: unknown sorting layer '" + name + "', drawn on Default");
     return defaultLayer;
   };
-  auto textureFor = [&](const Sprite& s, const Placement& p, bool silhouette) -> TextureRef {
-    const int w = Bucket(p.dst.w), h = Bucket(p.dst.h);
+  // Sprites are rasterised at the whole-pixel size they cover, and an upright
+  // sprite is drawn at exactly that size, so the pixels are copied 1:1.
+  // Particles, whose size changes every frame, share sizes in steps.
+  auto textureFor = [&](const Sprite& s, Placement& p, bool silhouette, bool stepped) -> TextureRef {
+    const int w = stepped ? Bucket(p.dst.w) : std::max(1, static_cast<int>(std::lround(p.dst.w)));
+    const int h = stepped ? Bucket(p.dst.h) : std::max(1, static_cast<int>(std::lround(p.dst.h)));
+    if (!stepped) {
+      const float cx = p.dst.x + p.dst.w * 0.5f, cy = p.dst.y + p.dst.h * 0.5f;
+      p.dst = {std::round(cx - w * 0.5f), std::round(cy - h * 0.5f), static_cast<float>(w), static_cast<float>(h)};
+    }
     if (const ShapeArt* shape = s.shape()) return cache.Shape(*shape, s.sourceKey(), w, h, silhouette);
     return cache.File(s.path(), w, h, 1, silhouette);
   };
@@ -192,15 +203,20 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
   struct Mask {
     SortKey back, front;
     Placement place;
-    const Sprite* sprite;
+    TextureRef silhouette;
+    bool upright;  // its texture covers exactly place.bounds
   };
   std::vector<Mask> masks;
   for (SpriteMask* m : runtime.FindComponents<SpriteMask>()) {
     if (!m->isActiveAndEnabled() || m->sprite.empty()) continue;
     Mask mk{{m->backSortingLayerName.empty() ? 0 : layerOf(m->backSortingLayerName), m->backSortingOrder},
             {m->frontSortingLayerName.empty() ? lastLayer : layerOf(m->frontSortingLayerName), m->frontSortingOrder},
-            Place(camera_, m->object().localToWorld(), m->sprite), &m->sprite};
-    if (Overlaps(mk.place.bounds, screen)) masks.push_back(mk);
+            Place(camera_, m->object().localToWorld(), m->sprite), nullptr, false};
+    if (!Overlaps(mk.place.bounds, screen)) continue;
+    mk.silhouette = textureFor(m->sprite, mk.place, true, false);
+    mk.upright = std::abs(std::remainder(mk.place.angle, 360.0f)) < 1e-3f;
+    if (mk.upright) mk.place.bounds = mk.place.dst;
+    masks.push_back(std::move(mk));
   }
   auto masksOn = [&](const Item& it) {
     std::vector<size_t> out;
@@ -212,23 +228,22 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
   };
 
   // --- drawing
-  auto drawSprite = [&](const Item& it, Color tint) {
+  auto drawSprite = [&](Item& it, Color tint) {
     const SpriteRenderer& r = *it.sprite;
-    TextureRef t = textureFor(r.sprite, it.place, false);
+    TextureRef t = textureFor(r.sprite, it.place, false, false);
     backend_->DrawTexture(t.get(), {}, it.place.dst, tint, it.place.angle, r.flipX, r.flipY != it.place.mirrored);
     ++stats_.sprites;
   };
-  auto drawMask = [&](const Mask& m, Color colour) {
-    TextureRef t = textureFor(*m.sprite, m.place, true);
-    backend_->DrawTexture(t.get(), {}, m.place.dst, colour, m.place.angle, false, m.place.mirrored);
+  auto drawMask = [&](const Mask& m) {
+    backend_->DrawTexture(m.silhouette.get(), {}, m.place.dst, {1, 1, 1, 1}, m.place.angle, false, m.place.mirrored);
   };
   auto drawParticles = [&](const ParticleEffect& e) {
     for (const ParticleEffect::Particle& p : e.particles()) {
       const float s = e.ScaleAt(p);
       const Affine m = Affine::Compose(p.position, p.rotation, {s, s});
-      const Placement pl = Place(camera_, m, e.sprite);
+      Placement pl = Place(camera_, m, e.sprite);
       if (!Overlaps(pl.bounds, screen)) continue;
-      TextureRef t = textureFor(e.sprite, pl, false);
+      TextureRef t = textureFor(e.sprite, pl, false, true);
       backend_->DrawTexture(t.get(), {}, pl.dst, e.ColorAt(p), pl.angle, false, pl.mirrored);
       ++stats_.sprites;
     }
@@ -236,7 +251,7 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
 
   MaskLayer& layer = backend_->maskLayer();
   for (size_t i = 0; i < items.size(); ++i) {
-    const Item& it = items[i];
+    Item& it = items[i];
     if (it.effect) {
       drawParticles(*it.effect);
       continue;
@@ -246,37 +261,69 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
       drawSprite(it, it.sprite->color);
       continue;
     }
-    // A run of masked sprites that the same masks cut goes through one layer.
+    // A run of masked sprites that the same masks cut is drawn once, with the
+    // regions under the masks saved before and blended back after.
     size_t j = i + 1;
-    Rect region = it.place.bounds;
+    Rect run = it.place.bounds;
     while (j < items.size() && items[j].sprite && masksOn(items[j]) == on) {
       const Rect& b = items[j].place.bounds;
-      const float x0 = std::min(region.x, b.x), y0 = std::min(region.y, b.y);
-      const float x1 = std::max(region.x + region.w, b.x + b.w), y1 = std::max(region.y + region.h, b.y + b.h);
-      region = {x0, y0, x1 - x0, y1 - y0};
+      const float x0 = std::min(run.x, b.x), y0 = std::min(run.y, b.y);
+      const float x1 = std::max(run.x + run.w, b.x + b.w), y1 = std::max(run.y + run.h, b.y + b.h);
+      run = {x0, y0, x1 - x0, y1 - y0};
       ++j;
     }
-    const int rx0 = std::max(0, static_cast<int>(std::floor(region.x)));
-    const int ry0 = std::max(0, static_cast<int>(std::floor(region.y)));
-    const int rx1 = std::min(static_cast<int>(screen.w), static_cast<int>(std::ceil(region.x + region.w)));
-    const int ry1 = std::min(static_cast<int>(screen.h), static_cast<int>(std::ceil(region.y + region.h)));
-    if (rx1 > rx0 && ry1 > ry0 &&
-        layer.Begin({rx0, ry0, rx1 - rx0, ry1 - ry0}, static_cast<int>(screen.w), static_cast<int>(screen.h),
-                    backend_->frameTarget())) {
-      for (size_t k = i; k < j; ++k) drawSprite(items[k], items[k].sprite->color);
-      for (size_t m : on) drawMask(masks[m], {0, 0, 0, 1});
-      layer.BeginCover();
-      for (size_t k = i; k < j; ++k) {
-        const SpriteRenderer& r = *items[k].sprite;
-        TextureRef t = textureFor(r.sprite, items[k].place, false);
-        backend_->DrawTexture(t.get(), {}, items[k].place.dst, {0, 0, 0, r.color.a}, items[k].place.angle, r.flipX,
-                              r.flipY != items[k].place.mirrored);
+    SDL_Texture* frame = backend_->frameTarget();
+    if (frame && layer.Prepare(static_cast<int>(screen.w), static_cast<int>(screen.h))) {
+      // One region per mask, within the run and the screen; overlapping ones merged.
+      std::vector<SDL_Rect> regions;
+      for (size_t m : on) {
+        const Rect& b = masks[m].place.bounds;
+        const int x0 = std::max({0, static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(run.x))});
+        const int y0 = std::max({0, static_cast<int>(std::floor(b.y)), static_cast<int>(std::floor(run.y))});
+        const int x1 = std::min({static_cast<int>(screen.w), static_cast<int>(std::ceil(b.x + b.w)),
+                                 static_cast<int>(std::ceil(run.x + run.w))});
+        const int y1 = std::min({static_cast<int>(screen.h), static_cast<int>(std::ceil(b.y + b.h)),
+                                 static_cast<int>(std::ceil(run.y + run.h))});
+        if (x1 > x0 && y1 > y0) regions.push_back({x0, y0, x1 - x0, y1 - y0});
       }
-      for (size_t m : on) drawMask(masks[m], {1, 1, 1, 1});
-      layer.Composite();
+      for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < regions.size() && !merged; ++a)
+          for (size_t b = a + 1; b < regions.size() && !merged; ++b) {
+            SDL_Rect u;
+            if (!SDL_HasIntersection(&regions[a], &regions[b])) continue;
+            SDL_UnionRect(&regions[a], &regions[b], &u);
+            regions[a] = u;
+            regions.erase(regions.begin() + static_cast<long>(b));
+            merged = true;
+          }
+      }
+      for (const SDL_Rect& r : regions) {
+        const Rect rf{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+        // A region that one upright mask covers whole is written by that mask
+        // alone (copied, not blended), which clears it at the same time.
+        const Mask* sole = nullptr;
+        int count = 0;
+        for (size_t m : on)
+          if (Overlaps(masks[m].place.bounds, rf)) ++count, sole = &masks[m];
+        const bool copy = count == 1 && sole->upright && sole->silhouette;
+        layer.BeginRegion(r, !copy);
+        if (copy) {
+          SDL_SetTextureBlendMode(sole->silhouette->sdl(), SDL_BLENDMODE_NONE);
+          drawMask(*sole);
+          SDL_SetTextureBlendMode(sole->silhouette->sdl(), SDL_BLENDMODE_BLEND);
+        } else {
+          for (size_t m : on)
+            if (Overlaps(masks[m].place.bounds, rf)) drawMask(masks[m]);
+        }
+        layer.EndRegion(frame);
+      }
+      backend_->ApplyClip();
+      for (size_t k = i; k < j; ++k) drawSprite(items[k], items[k].sprite->color);
+      layer.Restore(frame);
       backend_->ApplyClip();
       ++stats_.maskedGroups;
-    } else if (rx1 > rx0 && ry1 > ry0) {
+    } else {
       for (size_t k = i; k < j; ++k) drawSprite(items[k], items[k].sprite->color);
     }
     i = j - 1;

@@ -6,11 +6,19 @@
 //
 // Made with Create(): a window, or with `headless` an offscreen target of the
 // given size that draws exactly the same way (tests, --headless, bench).
+//
+// Settings ("render." ...): sortingLayers (names, back to front; "Default" is
+// added first when missing, and a renderer on an unknown layer is drawn on
+// it), camera.height / camera.minWidth / camera.centre (world units),
+// clearColor ("#RRGGBB"), referenceSize and windowFit (the first window),
+// headlessSize, software, font, textureKeepFrames.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -73,6 +81,9 @@ class RenderSystem : public System {
   bool debugView() const { return debugView_; }
 
   // --- the frame
+  // Resizes the window (in window points; nothing headless). The new size
+  // takes effect once the window's events have been handled (App::PumpEvents).
+  void SetWindowSize(int width, int height);
   Vec2 outputSize() const;
   bool headless() const;
   const std::string& rendererName() const;  // "software", "opengl", ...
@@ -109,6 +120,8 @@ class RenderSystem : public System {
   std::unique_ptr<RenderContext> context_;
   Camera2D camera_;
   std::vector<std::string> sortingLayers_;
+  std::unordered_map<std::string, int> layerIndex_;
+  std::unordered_set<std::string> unknownLayers_;  // logged once each
   std::vector<Overlay> overlays_;
   uint64_t overlaySeq_ = 0;
   std::function<std::vector<DebugLine>()> debugLines_;

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/services/headless_ad_presenter.h"
+#include "platform/services/window_state.h"
 
 namespace rt {
 
@@ -210,6 +211,11 @@ void AdNetworkClient::Raise(float delay, std::function<void()> callback) {
 }
 
 void AdNetworkClient::OnInput(Runtime& runtime) {
+  // The window going to the background or coming back (focus, minimise).
+  if (WindowState w; ReadWindowState(runtime, &w)) {
+    if (w.focused != focused_) OnWindowFocusChanged(w.focused);
+    if (w.minimized != minimized_) OnWindowMinimizedChanged(w.minimized);
+  }
   // Actions queued before this step; whatever they queue waits for the next one.
   std::vector<std::function<void()>> actions;
   actions.swap(nextFrame_);

@@ -59,8 +59,9 @@ class AdNetworkClient : public System {
   // --- app-state notifier
   Event<AppState> AppStateChanged;
   AppState appState() const { return appState_; }
-  // From the window: focus and minimise changes; the app is in the foreground
-  // when focused and not minimised. A change is raised as AppStateChanged.
+  // From the window (read every frame when there is one): focus and minimise
+  // changes; the app is in the foreground when focused and not minimised. A
+  // change is raised as AppStateChanged.
   void OnWindowFocusChanged(bool focused);
   void OnWindowMinimizedChanged(bool minimized);
   // Raises AppStateChanged with `state` (window loop and tests).

@@ -88,7 +88,7 @@ std::atomic<AnalyticsClient*> AnalyticsClient::current_{nullptr};
 
 AnalyticsClient::AnalyticsClient(Runtime& runtime)
     : runtime_(runtime),
-      app_(runtime.settings().String("analytics.appName", "[DEFAULT]")),
+      app_(runtime.settings().String("analytics.appName", "default")),
       workers_(std::make_shared<DependencyTask::Workers>()) {
   if (!runtime.dataDir().empty())
     file_ = runtime.dataDir() + "/" + runtime.settings().String("analytics.file", "analytics.jsonl");

@@ -3,6 +3,8 @@
 #include "platform/services/ad_network_client.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/consent_client.h"
+#include "platform/services/drawn_ad_presenter.h"
+#include "platform/services/drawn_consent_form.h"
 
 namespace rt {
 
@@ -10,6 +12,8 @@ void AddServiceClients(Runtime& runtime) {
   AdNetworkClient::Get(runtime);
   ConsentClient::Get(runtime);
   AnalyticsClient::Get(runtime);
+  UseDrawnAdPresenter(runtime);  // when there is something to draw on
+  UseDrawnConsentForm(runtime);  // on a window
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 // the button is active, enabled and interactable. A button that is not
 // interactable looks dimmed and still takes the taps that land on it, so
 // nothing under it gets them; only an element drawn over it takes them first.
+// On a canvas a button takes taps over its rectangle, with or without an image.
 //
 // Pressed, the button sinks ("ui.button.pressSink" canvas units) and shrinks
 // to "ui.button.pressScale" of its size, easing there and back in
@@ -23,7 +24,7 @@
 
 namespace rt {
 
-class Button : public ComponentOf<Button>, public PointerHandler {
+class Button final : public ComponentOf<Button>, public PointerHandler {
  public:
   Event<> onClick;
   bool interactable = true;

@@ -1,4 +1,5 @@
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_lookup.h"
 
 #include <cmath>
 
@@ -12,16 +13,25 @@ namespace rt {
 
 bool Canvas::isRoot() const {
   for (const Object* o = object().parent(); o; o = o->parent())
-    if (o->GetComponent<Canvas>()) return false;
+    if (Find<Canvas>(*o)) return false;
   return true;
 }
 
-Vec2 Canvas::screenSize() const { return Device::Of(runtime()).screenSize(); }
+void Canvas::Refresh() const {
+  screen_ = Device::Of(runtime()).screenSize();
+  const CanvasScaler* scaler = Find<CanvasScaler>(object());
+  const float s = scaler ? scaler->ScaleFactor(screen_) : 1.0f;
+  scale_ = s > 0 ? s : 1.0f;
+}
+
+Vec2 Canvas::screenSize() const {
+  if (scale_ <= 0) Refresh();
+  return screen_;
+}
 
 float Canvas::scaleFactor() const {
-  const CanvasScaler* scaler = GetComponent<CanvasScaler>();
-  const float s = scaler ? scaler->ScaleFactor(screenSize()) : 1.0f;
-  return s > 0 ? s : 1.0f;
+  if (scale_ <= 0) Refresh();
+  return scale_;
 }
 
 Vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
@@ -38,6 +48,7 @@ Affine Canvas::canvasToPixel() const {
 }
 
 void Canvas::Place() {
+  Refresh();
   if (!isRoot()) return;
   const UiSystem* ui = runtime().GetSystem<UiSystem>();
   const Affine pixelToWorld =

@@ -19,15 +19,19 @@ namespace rt {
 
 enum class CanvasMode { Camera, Overlay };
 
-class Canvas : public ComponentOf<Canvas> {
+class Canvas final : public ComponentOf<Canvas> {
  public:
   int sortOrder = 0;
   CanvasMode mode = CanvasMode::Camera;
 
   // No canvas above this one.
   bool isRoot() const;
-  Vec2 screenSize() const;  // pixels
-  float scaleFactor() const;  // canvas units to pixels (its CanvasScaler, else 1)
+  // Screen size (pixels) and scale (pixels per canvas unit, from its
+  // CanvasScaler, else 1) as of the last layout; the interface system lays
+  // out every frame, Refresh() does it at once.
+  Vec2 screenSize() const;
+  float scaleFactor() const;
+  void Refresh() const;
   Vec2 size() const;  // canvas units
   // Canvas space (origin at the centre, y up) to output pixels (origin top-left, y down).
   Affine canvasToPixel() const;
@@ -37,6 +41,10 @@ class Canvas : public ComponentOf<Canvas> {
   void Place();
 
   void OnEnable() override;
+
+ private:
+  mutable Vec2 screen_{};
+  mutable float scale_ = 0;
 };
 
 }  // namespace rt

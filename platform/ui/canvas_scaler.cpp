@@ -10,9 +10,12 @@ namespace rt {
 
 Vec2 CanvasScaler::reference() const {
   if (referenceResolution.x > 0 && referenceResolution.y > 0) return referenceResolution;
-  const DataNode n = settings().Node("ui.referenceResolution");
-  const Vec2 r{n.At(0).AsFloat(1080), n.At(1).AsFloat(1920)};
-  return r.x > 0 && r.y > 0 ? r : Vec2{1080, 1920};
+  if (fromSettings_.x <= 0) {
+    const DataNode n = settings().Node("ui.referenceResolution");
+    const Vec2 r{n.At(0).AsFloat(1080), n.At(1).AsFloat(1920)};
+    fromSettings_ = r.x > 0 && r.y > 0 ? r : Vec2{1080, 1920};
+  }
+  return fromSettings_;
 }
 
 float CanvasScaler::ScaleFor(Vec2 screen, Vec2 reference, float match) {

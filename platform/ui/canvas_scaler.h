@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class CanvasScaler : public ComponentOf<CanvasScaler> {
+class CanvasScaler final : public ComponentOf<CanvasScaler> {
  public:
   // Zero: the setting "ui.referenceResolution" ([1080, 1920]).
   Vec2 referenceResolution{0, 0};
@@ -19,6 +19,9 @@ class CanvasScaler : public ComponentOf<CanvasScaler> {
   float ScaleFactor(Vec2 screen) const { return ScaleFor(screen, reference(), matchWidthOrHeight); }
   // 2 ^ lerp(log2(screen.x / reference.x), log2(screen.y / reference.y), match)
   static float ScaleFor(Vec2 screen, Vec2 reference, float match);
+
+ private:
+  mutable Vec2 fromSettings_{};
 };
 
 }  // namespace rt

@@ -57,15 +57,25 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
   }
 
   Rect dst = box.rect;
-  const int w = std::max(1, static_cast<int>(std::lround(dst.w)));
-  const int h = std::max(1, static_cast<int>(std::lround(dst.h)));
   TextureRef tex;
-  if (const ShapeArt* shape = sprite.shape())
-    tex = ctx.ShapeTexture(*shape, w, h);
-  else
-    tex = type == ImageType::Sliced ? ctx.LoadTexture(sprite.path()) : ctx.LoadTexture(sprite.path(), w, h);
+  if (const ShapeArt* shape = sprite.shape()) {
+    if (preserveAspect) {
+      const Rect b = shape->Bounds();
+      if (b.w > 0 && b.h > 0) dst = FitAspect(dst, b.w / b.h);
+    }
+    tex = ctx.ShapeTexture(*shape, TextureSize(dst.w), TextureSize(dst.h));
+  } else if (type == ImageType::Sliced) {
+    tex = ctx.LoadTexture(sprite.path());
+  } else {
+    if (preserveAspect) {
+      // The art's own shape, from its texture at its own size (made once, then cached).
+      const TextureRef natural = ctx.LoadTexture(sprite.path());
+      if (natural && natural->width() > 0 && natural->height() > 0)
+        dst = FitAspect(dst, static_cast<float>(natural->width()) / natural->height());
+    }
+    tex = ctx.LoadTexture(sprite.path(), TextureSize(dst.w), TextureSize(dst.h));
+  }
   if (!tex) return;
-  if (preserveAspect && tex->width() > 0 && tex->height() > 0) dst = FitAspect(dst, float(tex->width()) / tex->height());
 
   switch (type) {
     case ImageType::Simple:
@@ -76,7 +86,13 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
       // Borders are given in the sprite's own units; the texture holds them at the screen's density.
       const float d = ctx.pixelDensity() > 0 ? ctx.pixelDensity() : 1;
       const Insets texBorder{border.left * d, border.top * d, border.right * d, border.bottom * d};
-      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, borderScale * box.scale / d);
+      // Whole-pixel edges and borders leave no seams between the nine pieces.
+      const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+      dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+      float perUnit = borderScale * box.scale;  // pixels per unit of the sprite
+      const float widest = std::max({border.left, border.right, border.top, border.bottom});
+      if (widest > 0) perUnit = std::max(1.0f, std::round(widest * perUnit)) / widest;
+      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, perUnit / d);
     }
       break;
     case ImageType::Filled:

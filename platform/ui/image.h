@@ -16,7 +16,7 @@ namespace rt {
 
 enum class ImageType { Simple, Sliced, Filled };
 
-class Image : public ComponentOf<Image>, public Graphic {
+class Image final : public ComponentOf<Image>, public Graphic {
  public:
   Sprite sprite;  // art file or generated shape (its size and pivot are not used); empty draws a colour block
   ImageType type = ImageType::Simple;

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-class RectMask : public ComponentOf<RectMask> {
+class RectMask final : public ComponentOf<RectMask> {
  public:
   // The clip in output pixels (the bounds of its element; everything when it has none).
   Rect pixelClip() const;

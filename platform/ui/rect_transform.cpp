@@ -1,4 +1,5 @@
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace rt {
 namespace {
 
 bool IsRootCanvas(const Object& o) {
-  const Canvas* c = o.GetComponent<Canvas>();
+  const Canvas* c = Find<Canvas>(o);
   return c && c->isRoot();
 }
 
@@ -95,8 +96,8 @@ Rect RectTransform::ParentRect() const {
   if (!attached()) return {};
   const Object* parent = object().parent();
   if (!parent) return {};
-  if (const auto* prt = parent->GetComponent<RectTransform>()) return prt->rect();
-  if (const Canvas* c = parent->GetComponent<Canvas>(); c && c->isRoot()) {
+  if (const auto* prt = Find<RectTransform>(*parent)) return prt->rect();
+  if (const Canvas* c = Find<Canvas>(*parent); c && c->isRoot()) {
     const Vec2 s = c->size();
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
   }
@@ -110,7 +111,7 @@ Vec2 RectTransform::AnchorReference(const Rect& p) const {
 }
 
 Vec2 RectTransform::size() const {
-  if (attached() && IsRootCanvas(object())) return object().GetComponent<Canvas>()->size();
+  if (attached() && IsRootCanvas(object())) return Find<Canvas>(object())->size();
   const Rect p = ParentRect();
   return {(anchorMax_.x - anchorMin_.x) * p.w + sizeDelta_.x, (anchorMax_.y - anchorMin_.y) * p.h + sizeDelta_.y};
 }
@@ -144,7 +145,7 @@ Canvas* RectTransform::canvas() const {
   if (!attached()) return nullptr;
   Canvas* found = nullptr;
   for (const Object* o = &object(); o; o = o->parent())
-    if (Canvas* c = o->GetComponent<Canvas>()) found = c;
+    if (Canvas* c = Find<Canvas>(*o)) found = c;
   return found;
 }
 

@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class SafeArea : public ComponentOf<SafeArea> {
+class SafeArea final : public ComponentOf<SafeArea> {
  public:
   // The anchors of `safe` (pixels from the lower-left corner) on a screen of `screen` pixels.
   static void Anchors(Rect safe, Vec2 screen, Vec2& min, Vec2& max);

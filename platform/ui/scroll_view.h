@@ -14,12 +14,11 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect_transform.h"
 
 namespace rt {
 
-class RectTransform;
-
-class ScrollView : public ComponentOf<ScrollView>, public PointerHandler {
+class ScrollView final : public ComponentOf<ScrollView>, public PointerHandler {
  public:
   enum class Movement { Elastic, Clamped, Unrestricted };
 

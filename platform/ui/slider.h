@@ -9,12 +9,11 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect_transform.h"
 
 namespace rt {
 
-class RectTransform;
-
-class Slider : public ComponentOf<Slider>, public PointerHandler {
+class Slider final : public ComponentOf<Slider>, public PointerHandler {
  public:
   float minValue = 0;
   float maxValue = 1;

@@ -16,12 +16,11 @@
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect_transform.h"
 
 namespace rt {
 
-class RectTransform;
-
-class SwipeMenu : public ComponentOf<SwipeMenu>, public PointerHandler {
+class SwipeMenu final : public ComponentOf<SwipeMenu>, public PointerHandler {
  public:
   Ref<RectTransform> content;
   int startingPage = 1;

@@ -12,7 +12,7 @@
 
 namespace rt {
 
-class Text : public ComponentOf<Text>, public Graphic {
+class Text final : public ComponentOf<Text>, public Graphic {
  public:
   std::string text;
   float fontSize = 40;  // canvas units

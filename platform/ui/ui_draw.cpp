@@ -47,4 +47,11 @@ Rect Intersect(Rect a, Rect b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+int TextureSize(float px) {
+  if (!(px > 1)) return 1;
+  if (px <= 32) return static_cast<int>(std::ceil(px - 1e-3f));
+  const float steps = std::ceil(std::log2(px) * 8 - 1e-3f);
+  return std::min(4096, static_cast<int>(std::ceil(std::exp2(steps / 8) - 1e-3f)));
+}
+
 }  // namespace rt

@@ -23,5 +23,9 @@ Rect CutRect(Rect r, FillMethod method, FillOrigin origin, float amount);
 // The largest rectangle of the given aspect (w / h) centred in `r`.
 Rect FitAspect(Rect r, float aspect);
 Rect Intersect(Rect a, Rect b);
+// The pixel size to rasterise art at for a box `px` wide: whole pixels up to
+// 32, then steps of about 9%, so a growing or shrinking element reuses a few
+// textures instead of making one per frame.
+int TextureSize(float px);
 
 }  // namespace rt

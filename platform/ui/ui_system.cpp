@@ -1,4 +1,5 @@
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,9 @@ Affine PressEffect(Vec2 c, float s, Vec2 shift) {
 
 std::vector<Canvas*> SortedCanvases(Runtime& runtime) {
   std::vector<Canvas*> canvases;
-  for (Canvas* c : runtime.FindComponents<Canvas>())
-    if (c->isActiveAndEnabled() && c->isRoot()) canvases.push_back(c);
+  for (Component* k : runtime.FindComponents<Component>())
+    if (IsA<Canvas>(*k) && k->isActiveAndEnabled() && static_cast<Canvas*>(k)->isRoot())
+      canvases.push_back(static_cast<Canvas*>(k));
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
     return a->object().serial() < b->object().serial();
@@ -89,11 +91,24 @@ Affine UiSystem::pixelToWorld() const {
 // --- layout -----------------------------------------------------------------
 
 void UiSystem::Layout() {
-  for (Canvas* c : runtime_.FindComponents<Canvas>())
+  // One pass over the live components, sorted by kind (no casts).
+  std::vector<Canvas*> canvases;
+  std::vector<SafeArea*> safeAreas;
+  std::vector<RectTransform*> rects;
+  for (Component* c : runtime_.FindComponents<Component>()) {
+    if (IsA<RectTransform>(*c))
+      rects.push_back(static_cast<RectTransform*>(c));
+    else if (IsA<Canvas>(*c))
+      canvases.push_back(static_cast<Canvas*>(c));
+    else if (IsA<SafeArea>(*c))
+      safeAreas.push_back(static_cast<SafeArea*>(c));
+  }
+  for (Canvas* c : canvases)
     if (c->isActiveAndEnabled()) c->Place();
-  for (SafeArea* s : runtime_.FindComponents<SafeArea>())
+  for (SafeArea* s : safeAreas)
     if (s->isActiveAndEnabled()) s->Apply();
-  for (RectTransform* r : runtime_.FindComponents<RectTransform>()) r->Sync();
+  for (RectTransform* r : rects) r->Sync();
+  listValid_ = false;
 }
 
 void UiSystem::OnInput(Runtime&) {
@@ -125,9 +140,24 @@ void UiSystem::ReadInputQueue() {
 void UiSystem::Collect(Object& o, const Affine& extra, Color tint, bool clipped, Rect clip, std::vector<Element>& out) {
   if (!o.activeInHierarchy()) return;
   Affine effect = extra;
-  RectTransform* rect = o.GetComponent<RectTransform>();
+  RectTransform* rect = nullptr;
+  Button* button = nullptr;
+  Graphic* graphic = nullptr;
+  RectMask* mask = nullptr;
+  for (auto& c : o.components()) {
+    if (c->removed()) continue;
+    if (IsA<RectTransform>(*c)) {
+      if (!rect) rect = static_cast<RectTransform*>(c.get());
+    } else if (IsA<Button>(*c)) {
+      if (!button) button = static_cast<Button*>(c.get());
+    } else if (IsA<RectMask>(*c)) {
+      if (!mask) mask = static_cast<RectMask*>(c.get());
+    } else if (!graphic && c->isActiveAndEnabled()) {
+      graphic = AsGraphic(c.get());
+    }
+  }
   if (rect) {
-    if (const Button* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled()) {
+    if (const Button* b = button; b && b->isActiveAndEnabled()) {
       if (!b->interactable) tint = Multiply(tint, SettingColor(runtime_.settings(), "ui.button.disabledTint", {0.72f, 0.72f, 0.72f, 0.75f}));
       if (b->pressAmount() > 0) {
         const float p = b->pressAmount();
@@ -144,22 +174,16 @@ void UiSystem::Collect(Object& o, const Affine& extra, Color tint, bool clipped,
     Element e;
     e.object = &o;
     e.rect = rect;
-    for (auto& c : o.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (g && c->isActiveAndEnabled()) {
-        e.graphic = g;
-        break;
-      }
-    }
-    const Button* button = o.GetComponent<Button>();
+    e.graphic = graphic;
     e.raycast = (e.graphic && e.graphic->raycastTarget) || (button && button->isActiveAndEnabled());
     e.clipped = clipped;
     e.clip = clip;
-    e.state.localToPixel = effect * rect->localToPixel();
+    e.layout = rect->localToPixel();
+    e.state.localToPixel = effect * e.layout;
     e.state.rect = rect->rect();
     e.state.tint = tint;
     out.push_back(e);
-    if (const RectMask* mask = o.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled()) {
+    if (mask && mask->isActiveAndEnabled()) {
       const Rect mine = mask->pixelClip();
       clip = clipped ? Intersect(clip, mine) : mine;
       clipped = true;
@@ -185,17 +209,29 @@ float UiSystem::dragThreshold() const {
   return std::max(1.0f, runtime_.settings().Float("ui.dragThreshold", 0.01f) * screenSize().y);
 }
 
+const std::vector<UiSystem::Element>& UiSystem::CachedList() {
+  if (!listValid_) {
+    list_ = DrawList();
+    listValid_ = true;
+  }
+  return list_;
+}
+
 Object* UiSystem::HitTest(Vec2 pixel) {
-  const std::vector<Element> list = DrawList();
+  const std::vector<Element>& list = CachedList();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     if (!it->raycast) continue;
     if (it->clipped && !it->clip.Contains(pixel)) continue;
-    if (it->rect->ContainsPixel(pixel)) return it->object;
+    const Affine& m = it->layout;
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) continue;  // squashed to nothing
+    if (it->state.rect.Contains(m.Inverse().Apply(pixel))) return it->object;
   }
   const Vec2 world = PixelToWorld(pixel);
   Button* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (Button* b : runtime_.FindComponents<Button>()) {
+  for (Component* c : runtime_.FindComponents<Component>()) {
+    if (!IsA<Button>(*c)) continue;
+    Button* b = static_cast<Button*>(c);
     if (!b->isActiveAndEnabled() || !b->ContainsWorldPoint(world)) continue;
     const float d = b->WorldDistance(world);
     if (d < bestDistance || (d == bestDistance && best && b->object().serial() > best->object().serial())) {
@@ -210,7 +246,7 @@ Component* UiSystem::HandlerFor(Object* hit, bool press) const {
   for (Object* o = hit; o; o = o->parent()) {
     for (auto& c : o->components()) {
       if (!c->isActiveAndEnabled()) continue;
-      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      auto* h = AsPointerHandler(c.get());
       if (h && (press ? h->TakesPress() : h->TakesDrag())) return c.get();
     }
   }
@@ -218,10 +254,11 @@ Component* UiSystem::HandlerFor(Object* hit, bool press) const {
 }
 
 namespace {
-PointerHandler* AsHandler(const Ref<Component>& c) { return dynamic_cast<PointerHandler*>(c.get()); }
+PointerHandler* AsHandler(const Ref<Component>& c) { return AsPointerHandler(c.get()); }
 }  // namespace
 
 void UiSystem::PointerDown(Vec2 pixel, int id) {
+  listValid_ = false;
   if (pointers_.count(id)) PointerUp(pixel, id);  // a lost release
   Pointer p;
   p.press = p.last = pixel;
@@ -234,6 +271,7 @@ void UiSystem::PointerDown(Vec2 pixel, int id) {
 }
 
 void UiSystem::PointerMove(Vec2 pixel, int id) {
+  listValid_ = false;
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   Pointer& p = it->second;
@@ -250,6 +288,7 @@ void UiSystem::PointerMove(Vec2 pixel, int id) {
   }
   if (p.dragging) {
     if (PointerHandler* h = AsHandler(p.dragTarget)) h->OnDrag(data);
+    listValid_ = false;  // the drag moved things
   }
   if (PointerHandler* h = AsHandler(p.pressTarget)) {
     const bool over = HandlerFor(HitTest(pixel), true) == p.pressTarget.get();
@@ -261,6 +300,7 @@ void UiSystem::PointerMove(Vec2 pixel, int id) {
 }
 
 void UiSystem::PointerUp(Vec2 pixel, int id) {
+  listValid_ = false;
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   if (!(pixel == it->second.last)) PointerMove(pixel, id);
@@ -273,15 +313,17 @@ void UiSystem::PointerUp(Vec2 pixel, int id) {
     const bool over = HandlerFor(HitTest(pixel), true) == p.pressTarget.get();
     h->OnPointerUp(data);
     if (over) h->OnPointerClick(data);
+    listValid_ = false;
   }
   if (p.dragging)
     if (PointerHandler* h = AsHandler(p.dragTarget)) h->OnEndDrag(data);
 }
 
 void UiSystem::Scroll(Vec2 pixel, Vec2 amount) {
+  listValid_ = false;
   for (Object* o = HitTest(pixel); o; o = o->parent())
     for (auto& c : o->components()) {
-      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      auto* h = AsPointerHandler(c.get());
       if (h && c->isActiveAndEnabled() && h->TakesScroll()) {
         h->OnScroll({0, pixel, pixel, {}}, amount);
         return;

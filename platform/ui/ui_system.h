@@ -88,7 +88,8 @@ class UiSystem : public System {
     bool raycast = false;             // takes the pointer
     bool clipped = false;
     Rect clip;                        // pixels, when clipped
-    UiDrawState state;
+    Affine layout;                    // the element's space to pixels as laid out (what the pointer meets)
+    UiDrawState state;                // as drawn (a pressed button's look included)
   };
   std::vector<Element> DrawList();
   void Draw(RenderContext& ctx);
@@ -102,6 +103,8 @@ class UiSystem : public System {
     bool hovering = false;
   };
   Component* HandlerFor(Object* hit, bool press) const;
+  // The draw list of the current layout, kept until something may have moved.
+  const std::vector<Element>& CachedList();
   void Collect(Object& o, const Affine& extra, Color tint, bool clipped, Rect clip, std::vector<Element>& out);
   void ReadInputQueue();
   void HookRenderer();
@@ -115,6 +118,8 @@ class UiSystem : public System {
     std::function<void()> run;
   };
   std::vector<BackHandler> back_;
+  std::vector<Element> list_;
+  bool listValid_ = false;
   Living overlayOwner_;  // keeps the interface overlay registered while the system lives
   bool hooked_ = false;
 };

@@ -10,6 +10,10 @@
 #include "platform/render/input_events.h"
 #include "render_scene.h"
 
+// Trying a display that is not there leaves libdbus (used by SDL's X11
+// driver) holding a buffer it never frees; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using namespace rt_test;
@@ -107,6 +111,43 @@ TEST(App, HeadlessRunWritesAScreenshotOfTheLastFrame) {
   EXPECT_TRUE(Near(shot.At(30, 40), kGreen));
   EXPECT_TRUE(Near(shot.At(2, 2), rt::Color::FromHex(0x102030)));
   std::filesystem::remove(file);
+}
+
+TEST(App, WindowFollowsAResize) {
+  // A window on SDL's dummy driver: same drawing, resized between frames.
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string keep = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  {
+    rt::RuntimeConfig config;
+    config.settings.MergeText(R"({"render": {"camera": {"height": 10}, "clearColor": "#000000"}})");
+    rt::Runtime runtime(std::move(config));
+    rt::App app(runtime, Options({"--size", "200x400"}));
+    std::string error;
+    ASSERT_TRUE(app.Open(&error)) << error;
+    EXPECT_FALSE(app.render()->headless());
+    runtime.CreateObject("Dot")->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+      r.sprite = Square(1);
+      r.color = kGreen;
+    });
+    rt::HeadlessDriver driver(runtime);
+    app.render()->SetCaptureFrames(true);
+    driver.Frame();
+    EXPECT_EQ(app.render()->outputSize(), (rt::Vec2{200, 400}));
+    EXPECT_TRUE(Near(app.render()->ReadPixels().At(100, 200), kGreen));
+    app.render()->SetWindowSize(600, 480);
+    app.PumpEvents();
+    driver.Frame();
+    const rt::Bitmap img = app.render()->ReadPixels();
+    EXPECT_EQ(app.render()->outputSize(), (rt::Vec2{600, 480}));
+    ASSERT_EQ(img.width, 600);
+    EXPECT_TRUE(Near(img.At(300, 240), kGreen)) << "the centre of the new size";
+    EXPECT_TRUE(Near(img.At(300 + 30, 240), kBlack)) << "one unit is 48 px now";
+    EXPECT_TRUE(Near(img.At(300 + 20, 240), kGreen));
+    EXPECT_TRUE(app.input()->resized()) << "the resize reached the input queue";
+  }
+  if (old) setenv("SDL_VIDEODRIVER", keep.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(App, RefusesBadFlags) {

@@ -105,10 +105,34 @@ TEST_F(PlateHole, HoleMovesWithThePlate) {
   EXPECT_TRUE(Near(scene.AtWorld(img, {0.5f, -2}), kRed));
 }
 
+TEST_F(PlateHole, HolesTurnWithThePlate) {
+  plate->object().SetLocalRotation(90);  // the holes now sit above and below the plate's centre
+  const rt::Bitmap img = scene.Draw();
+  EXPECT_TRUE(Near(scene.AtWorld(img, {0, 2}), kBlue));
+  EXPECT_TRUE(Near(scene.AtWorld(img, {0, -1}), kBlue));
+  EXPECT_TRUE(Near(scene.AtWorld(img, {0, 0.5f}), kRed));
+  EXPECT_TRUE(Near(scene.AtWorld(img, {2, 0}), kBlue)) << "the board where the hole was";
+}
+
 TEST_F(PlateHole, ADisabledMaskCutsNothing) {
   for (rt::SpriteMask* m : scene.runtime->FindComponents<rt::SpriteMask>()) m->SetEnabled(false);
   const rt::Bitmap img = scene.Draw();
   EXPECT_TRUE(Near(scene.AtWorld(img, {2, 0}), kRed));
+}
+
+TEST(SpriteMask, OverlappingMasksCutTheirUnion) {
+  RenderScene scene;
+  scene.Add("Ground", Square(10), kBlue, {0, 0}, "Background");
+  scene.Add("Plate", rt::Sprite::FromShape(FlatRect(8, 4)), kRed, {0, 0}, "Layer1")->maskInteraction =
+      rt::MaskInteraction::VisibleOutsideMask;
+  AddMask(scene, {-0.8f, 0}, 1, "Layer1", 0, 5);
+  AddMask(scene, {0.8f, 0}, 1, "Layer1", 0, 5);
+  const rt::Bitmap img = scene.Draw();
+  for (float x : {-1.5f, 0.0f, 1.5f}) EXPECT_TRUE(Near(scene.AtWorld(img, {x, 0}), kBlue)) << x;
+  // In the first disc, inside the second one's box but outside the disc itself.
+  EXPECT_TRUE(Near(scene.AtWorld(img, {-0.15f, 0.6f}), kBlue));
+  EXPECT_TRUE(Near(scene.AtWorld(img, {0, 1.2f}), kRed));
+  EXPECT_TRUE(Near(scene.AtWorld(img, {3, 0}), kRed));
 }
 
 TEST(SpriteMask, TranslucentMaskedSpriteBlendsLikeAnUnmaskedOne) {

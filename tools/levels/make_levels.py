@@ -301,6 +301,14 @@ def add_special(level, kind, rng):
 SPECIALS = {6: "key", 8: "brush", 10: "reward", 12: "key"}
 
 
+def plays_through(game, family, n):
+    with tempfile.TemporaryDirectory() as data:
+        r = subprocess.run([game, "--headless", "--autoplay", "--frames", "40000", "--size", "270x480",
+                            "--level", f"{family.lower()}:{n}", "--data-dir", data, "--seed", "1"],
+                           capture_output=True, text=True)
+    return r.returncode == 0 and ": won in" in r.stdout
+
+
 def solve(solver, level):
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump(level, f)
@@ -335,6 +343,7 @@ CURVE = [
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--solver", default=os.path.join(ROOT, "build", "dev", "tools", "solver", "screwfall_solve"))
+    ap.add_argument("--game", default=os.path.join(ROOT, "build", "dev", "game", "screwfall"))
     ap.add_argument("--count", type=int, default=len(CURVE))
     ap.add_argument("--seed", type=int, default=20261222)
     args = ap.parse_args()
@@ -354,6 +363,13 @@ def main():
                     continue
                 moves = solve(args.solver, level)
                 if moves is None or moves < min_moves:
+                    continue
+                # The physics must clear it too: play the solver's taps into the real game.
+                path = os.path.join(folder, f"Level{n}.json")
+                with open(path, "w") as f:
+                    json.dump(level, f, indent=1)
+                    f.write("\n")
+                if not plays_through(args.game, family, n):
                     continue
                 best = level
                 break

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <queue>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
 struct StateHash {
+  // (defined below for the solver's states)
   size_t operator()(const LevelSolver::State& s) const {
     uint64_t h = s.screws * 0x9E3779B97F4A7C15ull;
     h ^= (static_cast<uint64_t>(s.plates) << 1) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
@@ -99,6 +102,87 @@ std::vector<SolverMove> LevelSolver::LegalMoves(const State& s) const {
 }
 
 SolverResult LevelSolver::Solve(uint64_t maxStates) const {
+  // The shortest sequence when the board is small enough to search breadth
+  // first; otherwise the first one a guided depth-first search finds.
+  SolverResult shortest = SolveShortest(maxStates / 4);
+  if (shortest.solved || shortest.reason == "no winning sequence") return shortest;
+  return SolveAny(maxStates);
+}
+
+SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
+  // A* search: every screw that still holds a plate must move at least once,
+  // so their count never overestimates the moves left.
+  SolverResult r;
+  if (level_.holes.size() > 64 || level_.plate.size() > 32) {
+    r.reason = "too many holes or plates for the solver";
+    return r;
+  }
+  struct Node {
+    State s;
+    int hanging;
+    int parent;
+    SolverMove move;
+    int cost;
+  };
+  struct KeyHash {
+    size_t operator()(const std::pair<State, int>& k) const {
+      return StateHash()(k.first) ^ (static_cast<size_t>(k.second + 1) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  const int need = level_.plates;
+  const int total = static_cast<int>(level_.plate.size());
+  auto estimate = [&](const State& st) {
+    uint64_t holding = 0;
+    for (size_t p = 0; p < plateHoles_.size(); ++p)
+      if (st.plates >> p & 1) holding |= plateHoles_[p] & st.screws;
+    return need >= total ? std::popcount(holding) : 0;  // only exact when every plate must go
+  };
+  std::vector<Node> nodes;
+  std::unordered_map<std::pair<State, int>, int, KeyHash> best;
+  using Item = std::pair<int, int>;  // (cost + estimate, node)
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  const State start = Start();
+  r.firstMoveChoices = static_cast<int>(LegalMoves(start).size());
+  nodes.push_back({start, -1, -1, {}, 0});
+  best[{start, -1}] = 0;
+  open.push({estimate(start), 0});
+  while (!open.empty()) {
+    const int index = open.top().second;
+    open.pop();
+    const Node n = nodes[static_cast<size_t>(index)];
+    if (best[{n.s, n.hanging}] < n.cost) continue;  // a cheaper way here was found later
+    if (total - std::popcount(n.s.plates) >= need) {
+      r.solved = true;
+      for (int i = index; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
+        r.moves.push_back(nodes[static_cast<size_t>(i)].move);
+      std::reverse(r.moves.begin(), r.moves.end());
+      r.statesVisited = nodes.size();
+      return r;
+    }
+    if (nodes.size() >= maxStates) {
+      r.reason = "search limit reached";
+      r.statesVisited = nodes.size();
+      return r;
+    }
+    const uint64_t mine = n.hanging >= 0 ? plateHoles_[static_cast<size_t>(n.hanging)] & n.s.screws : ~0ull;
+    for (SolverMove m : LegalMoves(n.s)) {
+      if (!(mine >> m.from & 1)) continue;
+      State t = n.s;
+      int hang = -1;
+      if (!Apply(t, m, &hang)) continue;
+      auto [it, fresh] = best.try_emplace({t, hang}, n.cost + 1);
+      if (!fresh && it->second <= n.cost + 1) continue;
+      it->second = n.cost + 1;
+      nodes.push_back({t, hang, index, m, n.cost + 1});
+      open.push({n.cost + 1 + estimate(t), static_cast<int>(nodes.size() - 1)});
+    }
+  }
+  r.statesVisited = nodes.size();
+  r.reason = "no winning sequence";
+  return r;
+}
+
+SolverResult LevelSolver::SolveAny(uint64_t maxStates) const {
   SolverResult r;
   if (level_.holes.size() > 64 || level_.plate.size() > 32) {
     r.reason = "too many holes or plates for the solver";

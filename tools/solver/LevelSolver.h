@@ -48,6 +48,8 @@ class LevelSolver {
   int HeldBy(const State& s, int plate) const;  // screws holding the plate
 
  private:
+  SolverResult SolveShortest(uint64_t maxStates) const;
+  SolverResult SolveAny(uint64_t maxStates) const;
   const LevelData& level_;
   std::vector<uint64_t> plateHoles_;   // per plate: its holes
   std::vector<uint64_t> plateCovers_;  // per plate: holes its body blocks

@@ -1,0 +1,135 @@
+#include "platform/services/drawn_ad_presenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/runtime.h"
+#include "platform/render/input_events.h"
+#include "platform/render/render_context.h"
+#include "platform/render/render_system.h"
+#include "platform/services/ad_network_client.h"
+
+namespace rt {
+
+namespace {
+const char* FormatLabel(AdFormat format) {
+  switch (format) {
+    case AdFormat::Rewarded: return "Rewarded video";
+    case AdFormat::RewardedInterstitial: return "Rewarded interstitial";
+    case AdFormat::Interstitial: return "Interstitial";
+    case AdFormat::AppOpen: return "Welcome back";
+    case AdFormat::Banner: return "Banner";
+  }
+  return "";
+}
+
+bool Rewarding(AdFormat f) { return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial; }
+}  // namespace
+
+DrawnAdPresenter::DrawnAdPresenter(Runtime& runtime) : runtime_(runtime), blocker_(runtime) {
+  if (RenderSystem* render = runtime_.GetSystem<RenderSystem>())
+    render->AddOverlay(&overlayOwner_, [this](RenderContext& ctx) { Draw(ctx); }, kOverlayOrder);
+}
+
+DrawnAdPresenter::~DrawnAdPresenter() {
+  if (RenderSystem* render = runtime_.GetSystem<RenderSystem>()) render->RemoveOverlays(&overlayOwner_);
+}
+
+Vec2 DrawnAdPresenter::outputSize() const {
+  RenderSystem* render = runtime_.GetSystem<RenderSystem>();
+  return render ? render->outputSize() : Vec2{1080, 1920};
+}
+
+void DrawnAdPresenter::Show(const AdPresentation& ad, double realTime, std::function<void(AdPresentationEnd)> ended) {
+  HeadlessAdPresenter::Show(ad, realTime, std::move(ended));
+  pressedOnClose_.clear();
+  blocker_.Open();
+}
+
+void DrawnAdPresenter::Update(double realTime) {
+  ReadTaps();
+  HeadlessAdPresenter::Update(realTime);
+  if (!showing()) blocker_.Close();
+}
+
+void DrawnAdPresenter::ReadTaps() {
+  InputQueue* input = runtime_.GetSystem<InputQueue>();
+  if (!input || !showing()) return;
+  const Rect close = closeButtonRect();
+  bool tapped = false;
+  for (const PointerEvent& e : input->pointers()) {
+    if (e.kind == PointerEvent::Down) {
+      pressedOnClose_[e.id] = closeButtonShown() && close.Contains(e.pixel);
+    } else if (e.kind == PointerEvent::Up) {
+      if (pressedOnClose_[e.id] && close.Contains(e.pixel)) tapped = true;
+      pressedOnClose_.erase(e.id);
+    }
+  }
+  if (tapped) CloseEarly();
+}
+
+Rect DrawnAdPresenter::closeButtonRect() const {
+  const Vec2 size = outputSize();
+  const float u = std::min(size.x / 1080.0f, size.y / 1920.0f);
+  const float side = 144 * u;  // the smallest touch target
+  return {size.x - side - 48 * u, 96 * u, side, side};
+}
+
+std::string DrawnAdPresenter::countdownText() const {
+  const int seconds = static_cast<int>(std::ceil(remaining() - 1e-4f));
+  return std::string(Rewarding(current().format) ? "Reward in " : "Ad ends in ") + std::to_string(seconds);
+}
+
+void DrawnAdPresenter::Draw(RenderContext& ctx) const {
+  if (!showing()) return;
+  const Vec2 size = ctx.outputSize();
+  const float u = std::min(size.x / 1080.0f, size.y / 1920.0f);
+  const Color white{1, 1, 1, 1};
+
+  ctx.FillRect({0, 0, size.x, size.y}, Color::FromHex(0x0b0e14));
+  const Rect card{size.x * 0.5f - 420 * u, size.y * 0.5f - 330 * u, 840 * u, 660 * u};
+  ctx.FillRect({card.x, card.y + 10 * u, card.w, card.h}, Color{0, 0, 0, 0.25f});  // soft shadow
+  ctx.FillRect(card, Color::FromHex(0x1e2433));
+  ctx.FillRect({card.x, card.y, card.w, 4 * u}, Color::FromHex(0x39435e));  // lighter rim on top
+
+  TextStyle title;
+  title.sizePx = 180 * u;
+  title.color = white;
+  title.shadowOffsetPx = {0, 8 * u};
+  ctx.DrawText("Ad", {card.x, card.y + 50 * u, card.w, 220 * u}, title);
+
+  TextStyle label;
+  label.sizePx = 52 * u;
+  label.color = Color::FromHex(0xa9b3c9);
+  ctx.DrawText(FormatLabel(current().format), {card.x, card.y + 280 * u, card.w, 80 * u}, label);
+
+  TextStyle count;
+  count.sizePx = 72 * u;
+  count.color = Color::FromHex(0xffd23f);
+  ctx.DrawText(countdownText(), {card.x, card.y + 390 * u, card.w, 100 * u}, count);
+
+  const Rect bar{card.x + 80 * u, card.y + card.h - 110 * u, card.w - 160 * u, 28 * u};
+  const float done = current().seconds > 0 ? std::clamp(1 - remaining() / current().seconds, 0.0f, 1.0f) : 1.0f;
+  ctx.FillRect(bar, Color::FromHex(0x2c3346));
+  ctx.FillRect({bar.x, bar.y, bar.w * done, bar.h}, Color::FromHex(0xffd23f));
+
+  if (closeButtonShown()) {
+    const Rect close = closeButtonRect();
+    const int px = static_cast<int>(close.w);
+    TextureRef face = ctx.LoadTexture("art/button_round_grey.svg", px, px);
+    TextureRef icon = ctx.LoadTexture("art/icon_close.svg", px / 2, px / 2);
+    if (face) ctx.DrawTexture(face.get(), {}, close);
+    if (icon) ctx.DrawTexture(icon.get(), {}, {close.x + close.w / 4, close.y + close.h / 4, close.w / 2, close.h / 2});
+    if (!face) ctx.FillRect(close, Color::FromHex(0x59627a));
+  }
+}
+
+bool UseDrawnAdPresenter(Runtime& runtime) {
+  if (!runtime.GetSystem<RenderSystem>()) return false;
+  AdNetworkClient& client = AdNetworkClient::Get(runtime);
+  if (dynamic_cast<DrawnAdPresenter*>(&client.presenter())) return true;
+  client.SetPresenter(std::make_unique<DrawnAdPresenter>(runtime));
+  return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,54 @@
+// The presenter of the window (and of headless runs that draw): the ad is a
+// dark full-screen card drawn over the game and its interface, with the "Ad"
+// title, what kind of ad it is, a countdown and a progress bar, and a close
+// button once the ad may be closed. Taps reach the close button from the
+// input queue; while the ad is up a transparent interface layer above every
+// canvas keeps them from the game below. Timing and test hooks are the
+// headless presenter's.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/services/headless_ad_presenter.h"
+#include "platform/services/tap_blocker.h"
+
+namespace rt {
+
+class Runtime;
+class RenderContext;
+
+class DrawnAdPresenter : public HeadlessAdPresenter {
+ public:
+  // Needs the runtime's render system (drawing) and input queue (taps).
+  explicit DrawnAdPresenter(Runtime& runtime);
+  ~DrawnAdPresenter() override;
+
+  void Show(const AdPresentation& ad, double realTime, std::function<void(AdPresentationEnd)> ended) override;
+  void Update(double realTime) override;
+
+  // Where the close button sits, in output pixels (the input queue's space).
+  Rect closeButtonRect() const;
+  // "Reward in 12", "Ad ends in 3", ...
+  std::string countdownText() const;
+
+  static constexpr int kOverlayOrder = 1000;  // above the interface overlay
+
+ private:
+  void Draw(RenderContext& ctx) const;
+  void ReadTaps();
+  Vec2 outputSize() const;
+
+  Runtime& runtime_;
+  Living overlayOwner_;
+  TapBlocker blocker_;
+  std::map<int, bool> pressedOnClose_;  // pointer id -> went down on the close button
+};
+
+// Adds the drawn presenter to the runtime's ad network client when there is
+// a render system to draw with; false (the headless one stays) otherwise.
+bool UseDrawnAdPresenter(Runtime& runtime);
+
+}  // namespace rt

@@ -1,0 +1,125 @@
+// The skip button of a level, through the window's path: a tap from the input
+// queue, the rewarded video drawn over the gameplay screen, and the next
+// level once the video has run to its end.
+#include "ads_fixture.h"
+#include "game/ads/ConsentScreen.h"
+#include "game/play/LevelBuilder.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/input_events.h"
+#include "platform/render/render_system.h"
+#include "platform/services/drawn_ad_presenter.h"
+#include "platform/services/services.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+
+class SkipVideoTest : public ::testing::Test, private FreshRun {
+ protected:
+  SkipVideoTest() : runtime(Config()), driver(runtime) {
+    rt::DisplayOptions display;
+    display.headless = true;
+    display.width = 270;
+    display.height = 480;
+    std::string error;
+    auto r = rt::RenderSystem::Create(runtime.settings(), display, &error);
+    EXPECT_TRUE(r) << error;
+    input = runtime.AddSystem(std::make_unique<rt::InputQueue>());
+    if (r) render = runtime.AddSystem(std::move(r));
+    rt::UiSystem::Install(runtime);
+    rt::AddServiceClients(runtime);
+    rt::AddPhysics(runtime);
+    LevelBuilder::Install(runtime);
+    runtime.RegisterScreen("GamePlay", 2, GamePlayScreen::Build);
+  }
+  static rt::RuntimeConfig Config() {
+    rt::RuntimeConfig c = TestConfig();
+    c.settings.MergeText(R"({"ads": {"client": {"present": {"rewarded": {"seconds": 2, "closeAfter": 1}}}}})");
+    return c;
+  }
+  void Tap(rt::Vec2 pixel) {
+    input->Push(rt::PointerEvent{rt::PointerEvent::Down, pixel, 0});
+    input->Push(rt::PointerEvent{rt::PointerEvent::Up, pixel, 0});
+    driver.Frame();
+  }
+  rt::Vec2 Centre(const char* name) {
+    rt::Object* o = runtime.FindObject(name);
+    EXPECT_NE(o, nullptr) << name;
+    const rt::Rect b = o ? o->GetComponent<rt::RectTransform>()->pixelBounds() : rt::Rect{};
+    return {b.x + b.w / 2, b.y + b.h / 2};
+  }
+
+  rt::LogCapture log;
+  rt::Runtime runtime;
+  rt::HeadlessDriver driver;
+  rt::InputQueue* input = nullptr;
+  rt::RenderSystem* render = nullptr;
+};
+
+TEST_F(SkipVideoTest, SkipButtonPlaysTheVideoDrawnOverTheLevelThenMovesOn) {
+  ASSERT_NE(render, nullptr);
+  rt::AdNetworkClient& ads = rt::AdNetworkClient::Get(runtime);
+  auto* presenter = dynamic_cast<rt::DrawnAdPresenter*>(&ads.presenter());
+  ASSERT_NE(presenter, nullptr);
+  ads.SetRaiseAdEventsOnFrameLoop(true);
+  runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([&](AdsManager& m) {
+    ConfigureAdsManager(m, runtime.settings());
+  });
+  runtime.LoadScreen("GamePlay");
+  ASSERT_TRUE(driver.RunUntil([&] { return AdsManager::Instance->rewardBasedVideo != nullptr; }, 5));
+  driver.Frames(2);
+  ASSERT_EQ(GameManager::Instance->LevelNo, 0);
+  const int loads = runtime.screenLoads();
+
+  const rt::Vec2 skip = Centre("Skip");
+  Tap(skip);
+  ASSERT_TRUE(presenter->showing());
+  EXPECT_EQ(presenter->current().format, rt::AdFormat::Rewarded);
+  driver.Frame();
+  // Drawn over the level: the screen is the ad's dark card, the countdown runs.
+  const rt::Bitmap shot = render->ReadPixels();
+  const rt::Color corner = shot.At(4, 200);
+  EXPECT_LT(corner.r + corner.g + corner.b, 0.3f);
+  EXPECT_EQ(presenter->countdownText(), "Reward in 2");
+
+  Tap(skip);  // the ad takes the taps: the level under it gets nothing
+  EXPECT_EQ(ads.ShowCount(rt::AdFormat::Rewarded), 1u);
+  EXPECT_EQ(GameManager::Instance->LevelNo, 0);
+
+  ASSERT_TRUE(driver.RunUntil([&] { return !presenter->showing(); }, 3));
+  driver.Frames(3);
+  EXPECT_EQ(GameManager::Instance->LevelNo, 1);
+  EXPECT_GT(runtime.screenLoads(), loads);
+  EXPECT_EQ(runtime.screenName(), "GamePlay");
+  EXPECT_EQ(runtime.FindObject("TapBlocker"), nullptr);
+}
+
+// Closing early from the drawn close button: no reward, the level stays.
+TEST_F(SkipVideoTest, TheDrawnCloseButtonEndsTheVideoWithoutTheReward) {
+  ASSERT_NE(render, nullptr);
+  rt::AdNetworkClient& ads = rt::AdNetworkClient::Get(runtime);
+  auto* presenter = dynamic_cast<rt::DrawnAdPresenter*>(&ads.presenter());
+  ASSERT_NE(presenter, nullptr);
+  ads.SetRaiseAdEventsOnFrameLoop(true);
+  runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([&](AdsManager& m) {
+    ConfigureAdsManager(m, runtime.settings());
+  });
+  runtime.LoadScreen("GamePlay");
+  ASSERT_TRUE(driver.RunUntil([&] { return AdsManager::Instance->rewardBasedVideo != nullptr; }, 5));
+  driver.Frames(2);
+  Tap(Centre("Skip"));
+  ASSERT_TRUE(presenter->showing());
+  const rt::Rect close = presenter->closeButtonRect();
+  const rt::Vec2 x{close.x + close.w / 2, close.y + close.h / 2};
+  Tap(x);  // not there yet
+  EXPECT_TRUE(presenter->showing());
+  ASSERT_TRUE(driver.RunUntil([&] { return presenter->closeButtonShown(); }, 2));
+  Tap(x);
+  driver.Frames(3);
+  EXPECT_FALSE(presenter->showing());
+  EXPECT_EQ(GameManager::Instance->LevelNo, 0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The board's rules on small fixture levels: pick and place, covered and
+// special holes, fallen plates, joints, start-up silence, the hole trigger.
+#include <gtest/gtest.h>
+
+#include "game/play/Level.h"
+#include "game/play/LevelBuilder.h"
+#include "game/play/LevelData.h"
+#include "game/play/MaskCollider.h"
+#include "game/play/PlateCheck.h"
+#include "game/play/Plates.h"
+#include "game/play/Screw.h"
+#include "game/shell/GamePlayScreen.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/headless_driver.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/hinge_joint.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/particle_effect.h"
+
+namespace {
+
+rt::RuntimeConfig Config() {
+  rt::RuntimeConfig c;
+  c.settings.Load(rt::AssetPath("settings.json"));
+  return c;
+}
+
+// A level made from a JSON text, copied into the world the way the
+// gameplay screen places it (under a parent scaled to hundredths).
+class Board : public ::testing::Test {
+ protected:
+  Board() : runtime(Config()), driver(runtime) { rt::Log::SetConsole(false); }
+
+  void Load(const char* text, std::function<void(rt::Object&)> tweak = {}) {
+    rt::AddPhysics(runtime);
+    LevelBuilder::Install(runtime);
+    SharedObjects::AddSoundManager(runtime, "music_play");
+    LevelData data;
+    std::string error;
+    ASSERT_TRUE(LevelData::Parse(text, data, error)) << error;
+    rt::Object& root = runtime.templates().Create("Fixture", "Fixture");
+    LevelBuilder::Build(runtime, data, root);
+    if (tweak) tweak(root);
+    rt::Object* parent = runtime.CreateObject("LevelParent");
+    parent->SetLocalScale({0.01f, 0.01f, 1});
+    rt::Object* copy = runtime.Instantiate(root);
+    copy->SetParent(parent, true);
+    copy->SetLocalScale({1, 1, 1});
+    copy->SetLocalPosition({0, 0, 0});
+    level = copy->GetComponentInChildren<Level>();
+    ASSERT_NE(level, nullptr);
+    driver.RunFor(0.8f);  // holes set up at 0.1 s, plates free at 0.5 s
+  }
+  Screw* Hole(int i) { return level->object().Find("Hole" + std::to_string(i))->GetComponent<Screw>(); }
+  rt::Object* Plate(int i) { return level->object().Find("Plate" + std::to_string(i)); }
+  void Tap(int i) {
+    Hole(i)->Tap();
+    driver.Frame();
+  }
+
+  rt::LogCapture log;
+  rt::Runtime runtime;
+  rt::HeadlessDriver driver;
+  Level* level = nullptr;
+};
+
+// Plate 0: a bar over holes 0 and 1. Plate 1: a bar over holes 3 and 5 that
+// covers hole 4 in its middle. Holes 2 and 6 are spare; 7 is locked, 8 rusted.
+const char* kFixture = R"({
+  "holes": [
+    {"at": [-300, 300], "start": "Screw"}, {"at": [-150, 300], "start": "Screw"}, {"at": [150, 300]},
+    {"at": [0, 0], "start": "Screw"}, {"at": [150, 0]}, {"at": [300, 0], "start": "Screw"},
+    {"at": [-300, -300]}, {"at": [0, -300], "lock": "Lock"}, {"at": [150, -300], "lock": "Rust"}
+  ],
+  "plates": [
+    {"layer": 1, "holes": [0, 1]},
+    {"layer": 2, "holes": [3, 5], "outline": [[-55, -55], [355, -55], [355, 55], [-55, 55]]}
+  ]
+})";
+
+TEST_F(Board, PickAndPlaceFollowsTheTapRules) {
+  Load(kFixture);
+  // An empty hole with nothing picked: nothing.
+  Tap(2);
+  EXPECT_FALSE(level->Screw_Pick);
+  EXPECT_FALSE(Hole(2)->IsScrew());
+  // A screw: lifted and picked; again: set down and the pick cleared.
+  Tap(0);
+  EXPECT_EQ(level->Screw_Pick.get(), Hole(0));
+  EXPECT_FALSE(Hole(0)->Screw_Status());
+  Tap(0);
+  EXPECT_FALSE(level->Screw_Pick);
+  EXPECT_TRUE(Hole(0)->Screw_Status());
+  // Another screw while one is picked: the first goes down, the second is picked.
+  Tap(0);
+  log.Clear();
+  Tap(1);
+  EXPECT_EQ(level->Screw_Pick.get(), Hole(1));
+  EXPECT_TRUE(Hole(0)->Screw_Status());
+  EXPECT_FALSE(Hole(1)->Screw_Status());
+  auto lines = log.lines();
+  auto deselect = std::find(lines.begin(), lines.end(), "Screw- Deselect");
+  ASSERT_NE(deselect, lines.end());
+  EXPECT_NE(std::find(deselect, lines.end(), "Screw- select"), lines.end());
+  // Covered, locked and rusted holes take no screw.
+  for (int blocked : {4, 7, 8}) {
+    Tap(blocked);
+    EXPECT_FALSE(Hole(blocked)->IsScrew()) << blocked;
+    EXPECT_EQ(level->Screw_Pick.get(), Hole(1)) << blocked;
+  }
+  // A free hole: the screw moves there, drawn down; the old hole is empty.
+  Tap(2);
+  EXPECT_TRUE(Hole(2)->IsScrew());
+  EXPECT_TRUE(Hole(2)->Screw_Status());
+  EXPECT_FALSE(Hole(1)->IsScrew());
+  EXPECT_FALSE(level->Screw_Pick);
+}
+
+TEST_F(Board, AFreedPlateFallsOutAndIsCountedOnce) {
+  Load(kFixture);
+  const int before = level->Plates;
+  Tap(0), Tap(2);  // plate 0 hangs on hole 1
+  Tap(1), Tap(6);  // and falls
+  rt::Ref<rt::Object> plate(Plate(0));
+  driver.RunFor(3);
+  EXPECT_FALSE(plate);  // destroyed at the end of the frame it fell out in
+  EXPECT_EQ(level->Plates, before - 1);
+  EXPECT_EQ(level->_Plates.size(), 1u);
+  EXPECT_EQ(log.Count("Level Complete"), 0u);
+}
+
+TEST_F(Board, TheLastPlateOutWinsTheLevel) {
+  Load(R"({"plates_to_fall": 1, "holes": [{"at": [-150, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
+           {"at": [-150, -300]}, {"at": [150, -300]}], "plates": [{"layer": 1, "holes": [0, 1]}]})");
+  Tap(0), Tap(2), Tap(1), Tap(3);
+  driver.RunFor(3);
+  EXPECT_EQ(level->Plates, 0);
+  EXPECT_EQ(log.Count("Level Complete"), 1u);
+}
+
+TEST_F(Board, FirstJointsKeepThePlateWhereItLiesLaterOnesDrawItOntoTheHole) {
+  // The plate's first hole marker sits 10 units beside its board hole.
+  Load(kFixture, [](rt::Object& root) {
+    rt::Object* marker = root.Find("Plate0")->Find("PlateHole0");
+    marker->SetLocalPosition(marker->localPosition() + rt::Vec3{10, 0, 0});
+  });
+  rt::Object* plate = Plate(0);
+  EXPECT_NEAR(plate->localPosition().x, -225, 0.5f);  // pinned where it was made
+  EXPECT_NEAR(plate->localPosition().y, 300, 0.5f);
+  Screw* h0 = Hole(0);
+  for (rt::HingeJoint* j : h0->Screws->GetComponents<rt::HingeJoint>()) {
+    EXPECT_FALSE(j->autoConfigureConnectedAnchor());
+    EXPECT_NEAR(j->connectedAnchor().x, -75, 0.5f);  // derived: where the plate lay, not the marker
+  }
+  // A later set of joints uses the marker's own point on the plate.
+  h0->AddJoints();
+  auto joints = h0->Screws->GetComponents<rt::HingeJoint>();
+  ASSERT_GE(joints.size(), 2u);
+  EXPECT_FALSE(joints.back()->autoConfigureConnectedAnchor());
+  EXPECT_NEAR(joints.back()->connectedAnchor().x, -65, 0.5f);
+}
+
+TEST_F(Board, StartUpIsSilentAndLaterStatusChangesSound) {
+  Load(kFixture);
+  Screw* h = Hole(0);
+  auto* source = h->object().GetComponent<rt::AudioSource>();
+  auto* burst = h->_Tab_Part.get();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(burst->isPlaying());
+  Tap(0);  // lifted: the sound without the burst
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_FALSE(burst->isPlaying());
+  driver.RunFor(1);
+  Tap(0);  // set down: both
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(burst->isPlaying());
+}
+
+TEST_F(Board, TheHoleTriggerFollowsTheLatestPlateEvent) {
+  Load(kFixture);
+  Screw* hole = Hole(2);
+  MaskCollider* trigger = hole->object().Find("Trigger")->GetComponent<MaskCollider>();
+  rt::Object* body = Plate(0);
+  rt::Object* marker = body->Find("PlateHole0");
+  auto contact = [](rt::Object* o) { return rt::Contact{nullptr, o, o->tag(), o->name()}; };
+  const size_t listed = hole->_Plate.size();
+  trigger->OnTriggerEnter(contact(body));
+  EXPECT_FALSE(hole->isClickable);
+  trigger->OnTriggerEnter(contact(marker));
+  EXPECT_TRUE(hole->isClickable);
+  EXPECT_EQ(hole->_Plate.size(), listed + 1);
+  trigger->OnTriggerExit(contact(body));
+  EXPECT_TRUE(hole->isClickable);
+  trigger->OnTriggerExit(contact(marker));
+  EXPECT_FALSE(hole->isClickable);
+  EXPECT_EQ(hole->_Plate.size(), listed);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Every shipped level is cleared by the solver's moves played headless into
+// the real game: the gameplay screen, its physics and the tap path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/play/Autoplay.h"
+#include "game/play/Level.h"
+#include "game/play/LevelBuilder.h"
+#include "game/play/LevelController.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
+#include "platform/core/headless_driver.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/device/device.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera2d.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+
+struct Case {
+  const char* family;
+  int number;
+};
+
+std::vector<Case> ShippedLevels() {
+  std::vector<Case> out;
+  for (const char* family : {"Strips", "Shapes"})
+    for (int n = 1;; ++n) {
+      if (!std::filesystem::exists(rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" + std::to_string(n) + ".json")))
+        break;
+      out.push_back({family, n});
+    }
+  return out;
+}
+
+class Replay : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Replay, TheSolversTapsClearTheLevel) {
+  rt::Log::SetConsole(false);
+  rt::RuntimeConfig config;
+  std::string error;
+  ASSERT_TRUE(config.settings.Load(rt::AssetPath("settings.json"), &error)) << error;
+  rt::Runtime runtime(std::move(config));
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  rt::UiSystem& ui = rt::UiSystem::Install(runtime);
+  rt::Camera2D camera;
+  camera.height = 19.2f;
+  camera.minWidth = 10.8f;
+  camera.SetOutput({1080, 1920});
+  ui.SetPixelToWorld([camera](rt::Vec2 p) { return camera.PixelToWorld(p); });
+  rt::AddPhysics(runtime);
+  LevelBuilder::Install(runtime);
+  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+  SharedObjects::EnsureGameManager(runtime);
+  GameManager::Instance->Mode = std::string(GetParam().family) == "Shapes" ? LevelType::Shapes : LevelType::Strips;
+  GameManager::Instance->LevelNo = GetParam().number - 1;
+  Autoplay* autoplay = runtime.CreateObject("Autoplay")->AddComponent<Autoplay>([](Autoplay& a) { a.quitWhenDone = false; });
+  rt::LogCapture log;
+  runtime.LoadScreen("GamePlay");
+  rt::HeadlessDriver driver(runtime);
+  ASSERT_TRUE(driver.RunUntil([&] { return autoplay->finished(); }, 240));
+  ASSERT_FALSE(autoplay->results().empty());
+  EXPECT_FALSE(autoplay->failed()) << autoplay->results().back();
+  EXPECT_EQ(log.Count("Level Complete"), 1u);
+  GameManager::Instance = nullptr;
+}
+
+TEST(GamePlay, AMissingLevelShowsAMessageWithAWayHome) {
+  rt::Log::SetConsole(false);
+  rt::RuntimeConfig config;
+  config.settings.Load(rt::AssetPath("settings.json"));
+  rt::Runtime runtime(std::move(config));
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  rt::UiSystem::Install(runtime);
+  rt::AddPhysics(runtime);
+  LevelBuilder::Install(runtime);
+  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+  SharedObjects::EnsureGameManager(runtime);
+  GameManager::Instance->LevelNo = 98;  // no such level file
+  rt::LogCapture log;
+  runtime.LoadScreen("GamePlay");
+  rt::HeadlessDriver driver(runtime);
+  driver.Frames(3);
+  EXPECT_EQ(log.Count("Template Prefebs/Levels/Strips/Level99: no level file"), 1u);
+  rt::Object* panel = runtime.FindObject("LevelError");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->Find("Home"), nullptr);
+  LevelController* lc = runtime.FindComponent<LevelController>();
+  ASSERT_NE(lc, nullptr);
+  EXPECT_FALSE(lc->currentLevel);
+  EXPECT_FALSE(lc->timerIsRunning);
+  GameManager::Instance = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, Replay, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.family) + std::to_string(i.param.number);
+                         });
+
+}  // namespace
