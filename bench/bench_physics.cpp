@@ -241,6 +241,21 @@ void BM_StepOurLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_StepOurLayer)->Unit(benchmark::kMicrosecond);
 
+// The same, while something else on screen moves every step (a tween on an
+// interface object): the layer then looks over every object it mirrors.
+void BM_StepOurLayerSceneMoving(benchmark::State& state) {
+  rt::Log::SetConsole(false);
+  OurWorld w;
+  rt::Object* label = w.runtime.CreateObject("Label");
+  w.driver.RunFor(1);
+  float x = 0;
+  for (auto _ : state) {
+    label->SetLocalPosition({x += 0.01f, 0, 0});
+    w.world.StepOnce();
+  }
+}
+BENCHMARK(BM_StepOurLayerSceneMoving)->Unit(benchmark::kMicrosecond);
+
 void BM_StepBareBox2D(benchmark::State& state) {
   BareWorld w;
   for (int i = 0; i < 60; ++i) w.Step();

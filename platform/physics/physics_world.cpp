@@ -24,6 +24,7 @@ struct ChainLink {
   const Object* object;
   const Object* parent;
   float px, py, rotation, sx, sy;
+  bool operator==(const ChainLink&) const = default;
 };
 
 struct BodyEntry {
@@ -116,6 +117,42 @@ ChainState Check(const std::vector<ChainLink>& chain) {
   }
   return state;
 }
+
+// Checks chains that run up to the root during one look over everything.
+// Bodies share most of their ancestors (the level, its parent), so once a
+// chain was found unchanged, another one whose remaining links are the very
+// same records (objects and stored placements) needs no second look at them.
+class RootChains {
+ public:
+  ChainState Check(const std::vector<ChainLink>& chain) {
+    ChainState state = ChainState::Same;
+    const size_t n = chain.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i > 0 && SameAsLast(chain, i)) break;
+      const ChainLink& l = chain[i];
+      const Object* o = l.object;
+      if (o->destroyPending()) return ChainState::Gone;
+      if (o->parent() != l.parent) return ChainState::Reparented;
+      const Vec3 p = o->localPosition();
+      const Vec3 s = o->localScale();
+      if (p.x != l.px || p.y != l.py || o->localRotation() != l.rotation || s.x != l.sx || s.y != l.sy)
+        state = ChainState::Moved;
+    }
+    if (state == ChainState::Same) last_ = &chain;
+    return state;
+  }
+
+ private:
+  // Links i.. of `chain` equal the top of the last chain found unchanged.
+  bool SameAsLast(const std::vector<ChainLink>& chain, size_t i) const {
+    if (!last_) return false;
+    const size_t rest = chain.size() - i;
+    if (rest > last_->size()) return false;
+    return std::equal(chain.begin() + static_cast<std::ptrdiff_t>(i), chain.end(),
+                      last_->end() - static_cast<std::ptrdiff_t>(rest));
+  }
+  const std::vector<ChainLink>* last_ = nullptr;
+};
 
 Vec2 ScaleOf(const Affine& m) { return {std::sqrt(m.a * m.a + m.c * m.c), std::sqrt(m.b * m.b + m.d * m.d)}; }
 
@@ -264,6 +301,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   }
 
   void CreateBody(BodyEntry& b) {
+    movingStale = true;
     const Affine w = b.object->localToWorld();
     b2BodyDef def;
     def.type = b.component ? ToB2(b.component->type) : b2_staticBody;
@@ -278,6 +316,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   }
 
   void DestroyBody(BodyEntry& b) {
+    movingStale = true;
     for (JointEntry* j : b.joints) {
       if (j->joint) world.DestroyJoint(j->joint);
       j->joint = nullptr;
@@ -329,6 +368,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   }
 
   void ApplySettings(BodyEntry& b) {
+    movingStale = true;
     RigidBody& rb = *b.component;
     b2Body* body = b.body;
     const b2BodyType type = ToB2(rb.type);
@@ -375,9 +415,15 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   }
 
   void WriteBack() {
-    for (auto& e : bodies) {
+    if (movingStale) {
+      movingStale = false;
+      moving.clear();
+      for (auto& e : bodies)
+        if (!e->dead && e->body && e->component && e->body->GetType() == b2_dynamicBody) moving.push_back(e.get());
+    }
+    for (BodyEntry* e : moving) {
       BodyEntry& b = *e;
-      if (b.dead || !b.body || !b.component || b.body->GetType() != b2_dynamicBody || !b.body->IsAwake()) continue;
+      if (b.dead || !b.body->IsAwake()) continue;
       const Vec2 p = World(b.body->GetPosition());
       const float deg = b.body->GetAngle() * kRadToDeg;
       Object* o = b.object;
@@ -648,24 +694,22 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   }
 
   // Looks at every object the simulation mirrors, after something changed
-  // somewhere: placements and parents (bodies follow objects moved by code),
-  // layers, and removals that come without a disable step yet. Components and
-  // objects whose Destroy() was asked for this frame leave the simulation now,
-  // while their objects still exist for the exits.
+  // somewhere: placements and parents (bodies follow objects moved by code)
+  // and layers. Objects whose Destroy() was asked for this frame leave the
+  // simulation now, while they still exist for the exits. (A component's own
+  // Destroy() takes it out at once, through OnDestroyRequested.)
   void Scan() {
+    RootChains roots;
     for (size_t i = 0; i < bodies.size(); ++i) {
       BodyEntry& b = *bodies[i];
       if (b.dead || !b.body) continue;
-      if (b.component && b.component->removed()) {
-        self->Remove(*b.component);
-        continue;
-      }
-      const ChainState state = Check(b.chain);
+      const ChainState state = roots.Check(b.chain);
       if (state != ChainState::Gone) {
         b.state = static_cast<uint8_t>(state);
         if (state != ChainState::Same) needBodies = true;
         continue;
       }
+      // The body's object goes, and with it everything at and below it.
       for (ColliderEntry* c : std::vector<ColliderEntry*>(b.colliders))
         if (!c->dead) self->Remove(*c->component);
       for (auto& j : joints)
@@ -674,27 +718,27 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     }
     for (auto& e : colliders) {
       ColliderEntry& c = *e;
-      if (c.dead) continue;
-      ChainState state = c.component->removed() ? ChainState::Gone : ChainState::Same;
-      if (state == ChainState::Same && c.owner && c.object != c.owner->object) state = Check(c.chain);
-      if (state == ChainState::Gone) {
-        self->Remove(*c.component);
-        continue;
+      if (c.dead || !c.owner) continue;
+      if (c.object != c.owner->object) {
+        const ChainState state = Check(c.chain);
+        if (state == ChainState::Gone) {
+          self->Remove(*c.component);
+          continue;
+        }
+        c.state = static_cast<uint8_t>(state);
+        if (state != ChainState::Same) needColliders = true;
       }
-      c.state = static_cast<uint8_t>(state);
-      if (state != ChainState::Same) needColliders = true;
       if (!c.fixtures.empty() && c.layer != c.object->layer()) {
         c.layer = c.object->layer();
         for (b2Fixture* f : c.fixtures) f->Refilter();
       }
     }
-    for (auto& j : joints)
-      if (!j->dead && (j->component->removed() || j->object->destroyPending())) self->Remove(*j->component);
   }
 
   void FreeDead() {
     if (!anyDead || delivering > 0) return;
     anyDead = false;
+    movingStale = true;
     std::erase_if(joints, [](auto& j) { return j->dead; });
     std::erase_if(colliders, [](auto& c) { return c->dead && !c->owner && c->fixtures.empty(); });
     std::erase_if(bodies, [](auto& b) { return b->dead && !b->body; });
@@ -844,6 +888,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   uint64_t seenChanges = ~0ull;  // Object::changeCount() when the objects were last looked at
   uint32_t nextColliderId = 1;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
+  std::vector<BodyEntry*> moving;  // the dynamic bodies, for writing placements back
+  bool movingStale = true;
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<std::unique_ptr<JointEntry>> joints;
   std::unordered_map<const Object*, BodyEntry*> explicitBodies;
