@@ -11,9 +11,12 @@
 // the connected body and the joint entering the world all derive it, so
 // making the joint moves nothing. Switching it off keeps the anchor last
 // derived. With it off, the stored connected anchor is used: when the two
-// anchors disagree the joint draws them together, eased over
-// "physics.hingePullSeconds" rather than in one step, and holds them together
-// from then on.
+// anchors disagree the joint draws them together over
+// "physics.hingePullSeconds" instead of in one step (the simulation alone
+// would snap them), and holds them together from then on. The joint is a
+// hinge all along: its anchor on the connected body starts where that body
+// lies and glides (smoothstep) to the stored anchor, so the body is drawn
+// over visibly, turning freely, without overshoot.
 //
 // The joint is inert while this object has no rigid body in the world, or
 // once a connected body that was set is gone. Destroy() takes the joint out

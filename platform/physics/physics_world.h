@@ -11,9 +11,11 @@
 //   2. one simulation step;
 //   3. dynamic bodies' placements are written back to their objects;
 //   4. contacts found in the step are delivered, sorted by the creation order
-//      of the colliders involved (never in the simulation's own order); what
-//      the handlers change (destroy, deactivate, add joints) is applied after
-//      the step, and the exits it causes are delivered straight away.
+//      of the colliders involved (never in the simulation's own order). They
+//      are copied out during the step and handed over once it is finished, so
+//      whatever the handlers do (destroy, deactivate, add joints) never
+//      reaches the simulation mid-step; exits their removals cause follow
+//      straight away.
 // Outside the step, components joining or leaving the world (enable,
 // disable, Destroy() of a component) take effect at once, with the exits
 // that leaving causes; Destroy() of an object is noticed at the next look
@@ -37,7 +39,6 @@
 #include "platform/core/math.h"
 #include "platform/core/system.h"
 #include "platform/physics/physics_layers.h"
-#include "platform/physics/physics_link.h"
 
 namespace rt {
 

@@ -94,16 +94,29 @@ TEST_F(ContactTest, TriggerHandlerMayDestroyAndDeactivateTheOther) {
 }
 
 TEST_F(ContactTest, StaticColliderMovedByCodeFindsWhatItReaches) {
-  rt::Object* zone = StaticBox("Zone", {5, 0}, {0.5f, 0.5f}, true);
-  auto* probe = zone->AddComponent<ContactProbe>();
-  Plate("Plate", {0, 0}, {0.5f, 0.5f}, {}, 0);
-  driver.Frames(3);
-  ASSERT_TRUE(probe->heard.empty());
+  // Moved itself, or with the parent it shares with another static collider.
+  for (bool moveParent : {false, true}) {
+    SCOPED_TRACE(moveParent ? "parent moved" : "collider moved");
+    rt::Object* rack = runtime.CreateObject("Rack");
+    rt::Object* zone = StaticBox("Zone", {5, 0}, {0.5f, 0.5f}, true);
+    zone->SetParent(rack);
+    StaticBox("Neighbour", {5, 3}, {0.5f, 0.5f}, true)->SetParent(rack);
+    auto* probe = zone->AddComponent<ContactProbe>();
+    rt::Object* plate = Plate("Plate", {0, 0}, {0.5f, 0.5f}, {}, 0);
+    driver.Frames(3);
+    ASSERT_TRUE(probe->heard.empty());
 
-  zone->SetPosition({0, 0, 0});
-  driver.Frames(2);
+    if (moveParent)
+      rack->SetPosition({-5, 0, 0});
+    else
+      zone->SetLocalPosition({0, 0, 0});
+    driver.Frames(2);
 
-  EXPECT_EQ(probe->heard, (std::vector<std::string>{"enter Plates Plate"}));
+    EXPECT_EQ(probe->heard, (std::vector<std::string>{"enter Plates Plate"}));
+    rack->Destroy();
+    plate->Destroy();
+    driver.Frame();
+  }
 }
 
 TEST_F(ContactTest, ChildCollidersContactsReachTheBodysObjectToo) {
