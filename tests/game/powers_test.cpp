@@ -182,4 +182,170 @@ TEST_F(Powers, CoinPurchasesNeedTheFullPriceAndCreditTheShownPower) {
   }
 }
 
+
+TEST_F(Powers, ABombThatMissesIsGivenBackAndTheButtonWaitsTwoSecondsAfterTheReset) {
+  Start();
+  struct Case {
+    const char* what;
+    float x;  // world x of the drop
+  };
+  // Onto the board beside every screw; past the board's edge, below everything.
+  for (Case c : {Case{"board", -2.5f}, Case{"past the edge", 4.2f}}) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    DropBombAt(c.x);
+    EXPECT_EQ(Count(0), 0);
+    EXPECT_FALSE(PowerButton(0)->interactable);
+    ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 5));  // reset
+    EXPECT_EQ(Count(0), 1);  // refunded
+    EXPECT_EQ(log.Count("Bomb lost below the board"), c.x > 0 ? 1u : 0u);
+    EXPECT_EQ(Label(0), "1");
+    for (int h = 0; h < 5; ++h) EXPECT_TRUE(Hole(h)->IsScrew()) << h;
+    EXPECT_FALSE(Shown(&bomb->sd->object()));
+    EXPECT_EQ(bomb->object().localPosition().x, 0);
+    rt::Image* overlay = PowerButton(0)->object().child(1)->GetComponent<rt::Image>();
+    driver.RunFor(1.9f);
+    EXPECT_FALSE(PowerButton(0)->interactable);
+    EXPECT_TRUE(Shown(&overlay->object()));
+    EXPECT_NEAR(overlay->fillAmount(), 0.05f, 0.02f);
+    driver.RunFor(0.2f);
+    EXPECT_TRUE(PowerButton(0)->interactable);
+    EXPECT_FALSE(Shown(&overlay->object()));
+    EXPECT_EQ(overlay->fillAmount(), 1);
+  }
+}
+
+TEST_F(Powers, TheBlastTakesOutOrdinaryScrewsNearItAndSparesSpecialHoles) {
+  Start();
+  DropBombAt(-0.0f);  // straight onto hole 0
+  ASSERT_TRUE(driver.RunUntil([&] { return Shown(bomb->Area.get()); }, 3));
+  EXPECT_FALSE(Shown(bomb->Bomb.get()));
+  driver.RunFor(0.3f);
+  EXPECT_FALSE(Hole(0)->IsScrew());
+  EXPECT_FALSE(Hole(3)->IsScrew());  // ordinary and within reach
+  EXPECT_TRUE(Hole(1)->IsScrew());   // locked
+  EXPECT_TRUE(Hole(2)->IsScrew());   // reward
+  EXPECT_TRUE(Hole(4)->IsScrew());   // out of reach
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 2));
+  EXPECT_EQ(Count(0), 0);  // spent
+  EXPECT_FALSE(Shown(bomb->Area.get()));
+  EXPECT_TRUE(Shown(bomb->Bomb.get()) || !lc->Bomb->activeSelf());
+}
+
+TEST_F(Powers, KeysAndBrushesFreeTheirHolesOnceAfterAPlateTouchesThem) {
+  Start();
+  struct Case {
+    int tool, hole;
+    float freedAfter;
+  };
+  for (Case c : {Case{0, 7, 1.6f}, Case{1, 8, 3.0f}}) {
+    SCOPED_TRACE(c.tool);
+    rt::Object* toolObj = level()->object().Find("Tool" + std::to_string(c.tool));
+    RemoveLock* tool = toolObj->GetComponent<RemoveLock>();
+    rt::Object* plate = level()->object().Find("Plate0");
+    const rt::Contact touch{nullptr, plate, "Plates", plate->name()};
+    const Lock kind = Hole(c.hole)->LookType;
+    tool->OnTriggerEnter(touch);
+    driver.RunFor(0.5f);
+    tool->OnTriggerEnter(touch);  // a second plate on the busy tool: nothing new
+    driver.RunFor(c.freedAfter - 0.5f - 0.05f);
+    EXPECT_EQ(Hole(c.hole)->LookType, kind);
+    EXPECT_TRUE(toolObj->activeSelf());
+    driver.RunFor(0.1f);
+    EXPECT_EQ(Hole(c.hole)->LookType, Lock::Unlock);
+    EXPECT_FALSE(toolObj->activeSelf());
+    EXPECT_FALSE(Shown(Hole(c.hole)->Lock_Icon.get()));
+    EXPECT_FALSE(Shown(Hole(c.hole)->Rust_screw.get()));
+  }
+}
+
+TEST_F(Powers, TheScrewAndPlatePowersGiveTheUseBackWhenNothingIsLeft) {
+  Start();
+  // Two Plate uses at once take the two plates, never one plate twice; a third finds none.
+  lc->SetSetPlate(3);
+  const int plates = level()->Plates;
+  lc->UsePlate();
+  lc->UsePlate();
+  EXPECT_EQ(Count(2), 1);
+  lc->UsePlate();  // both are fading: the use comes back
+  EXPECT_EQ(Count(2), 1);
+  driver.RunFor(1);
+  EXPECT_EQ(level()->Plates, plates - 2);
+  // The Screw power on a board without a screw shown.
+  for (int h = 0; h < 9; ++h) Hole(h)->SetIsScrew(false);
+  lc->SetSetScrew(2);
+  lc->UseScrew();
+  EXPECT_EQ(Count(1), 2);
+  Hole(5)->SetIsScrew(true);
+  lc->UseScrew();
+  EXPECT_EQ(Count(1), 1);
+  EXPECT_FALSE(Hole(5)->IsScrew());
+}
+
+// The simulated ad network, ready to show a rewarded video.
+class PowersWithAds : public Powers {
+ protected:
+  rt::HeadlessAdPresenter& presenter() {
+    return dynamic_cast<rt::HeadlessAdPresenter&>(rt::AdNetworkClient::Get(runtime).presenter());
+  }
+  void StartWithAds(int coins = 0) {
+    Start(coins);
+    rt::AdNetworkClient::Get(runtime).SetRaiseAdEventsOnFrameLoop(true);
+    AdsManager* m = runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([](AdsManager& a) {
+      a.Ad_Ids.Rewarded_Ad = "prod/rewarded";
+      a.Ad_Ids.Interstitial_Rewarded_Ad = "prod/rewarded-interstitial";
+      a.Ad_Ids.AppOpen_Ad = "prod/app-open";
+    });
+    ASSERT_TRUE(driver.RunUntil([&] { return m->rewardBasedVideo && m->rewardedInterstitialHighECPMLoaded; }, 20));
+    driver.Frames(2);
+  }
+  // Plays the video that was asked for, to its end or not.
+  void Watch(bool toEnd) {
+    driver.Frame();
+    ASSERT_TRUE(presenter().showing());
+    if (toEnd) presenter().WatchToEnd();
+    else {
+      ASSERT_TRUE(driver.RunUntil([&] { return presenter().closeButtonShown(); }, 30));
+      presenter().CloseEarly();
+    }
+    ASSERT_TRUE(driver.RunUntil([&] { return !presenter().showing(); }, 5));
+    driver.Frames(3);
+  }
+};
+
+TEST_F(PowersWithAds, EachWatchedVideoInTheShopGivesOneUse) {
+  StartWithAds();
+  ASSERT_TRUE(PowerButton(1)->Click());  // Screw: none left, the shop opens
+  driver.Frame();
+  ShopButton("Rewarded_Btn")->Click();
+  Watch(false);  // closed before the reward: nothing, the panel stays
+  EXPECT_EQ(Count(1), 0);
+  EXPECT_TRUE(Shown(lc->Shop_Panel.get()));
+  ASSERT_TRUE(driver.RunUntil([&] { return AdsManager::Instance->IsRewardAdReady(); }, 20));
+  ShopButton("Rewarded_Btn")->Click();
+  Watch(true);
+  EXPECT_EQ(Count(1), 1);
+  EXPECT_EQ(Label(1), "1");
+  EXPECT_FALSE(Shown(lc->Shop_Panel.get()));
+}
+
+TEST_F(PowersWithAds, ARewardHoleOffersAVideoOnlyWhenUncoveredAndTheRewardFreesIt) {
+  StartWithAds();
+  Screw* hole = Hole(2);
+  hole->isClickable = false;  // under a plate's body
+  log.Clear();
+  hole->Tap();
+  driver.Frame();
+  EXPECT_EQ(log.Count("Reward Place"), 0u);
+  EXPECT_FALSE(presenter().showing());
+  hole->isClickable = true;
+  hole->Tap();
+  EXPECT_EQ(log.Count("Reward Place"), 1u);
+  EXPECT_EQ(hole->LookType, Lock::Reward);
+  Watch(true);
+  EXPECT_EQ(hole->LookType, Lock::Unlock);
+  EXPECT_FALSE(Shown(hole->Reward_Icon.get()));
+  EXPECT_TRUE(hole->IsScrew());  // it started with a screw
+}
+
 }  // namespace
