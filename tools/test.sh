@@ -14,8 +14,15 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build/fuzz --target level_fuzz -j "$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-build/fuzz/tests/fuzz/level_fuzz -max_total_time="${SF_FUZZ_SECONDS:-20}" -print_final_stats=0 \
-  -artifact_prefix="$corpus/" "$corpus" assets/Prefebs/Levels/Strips assets/Prefebs/Levels/Shapes 2>&1 | tail -n 2
+mkdir -p build/fuzz/artifacts
+if ! build/fuzz/tests/fuzz/level_fuzz -max_total_time="${SF_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 \
+    -artifact_prefix=build/fuzz/artifacts/ "$corpus" assets/Prefebs/Levels/Strips assets/Prefebs/Levels/Shapes \
+    > build/fuzz/last-run.txt 2>&1; then
+  tail -n 40 build/fuzz/last-run.txt
+  echo "fuzzing found a fault; the input is in build/fuzz/artifacts/"
+  exit 1
+fi
+tail -n 1 build/fuzz/last-run.txt
 
 echo "== release build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSF_WERROR=ON >/dev/null

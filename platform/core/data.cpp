@@ -86,7 +86,7 @@ DataDocument DataDocument::Parse(const std::string& text) {
   auto impl = std::make_shared<DataNode::Impl>();
   try {
     impl->value = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors and out-of-range numbers alike
     d.error_ = e.what();
     return d;
   }

@@ -50,7 +50,7 @@ json& Make(json& root, const std::string& path) {
 bool ParseObject(const std::string& text, json& out, std::string* error) {
   try {
     out = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors and out-of-range numbers alike
     if (error) *error = e.what();
     return false;
   }

@@ -50,6 +50,7 @@ TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
   };
   const Case cases[] = {
       {"{ not json", "malformed JSON"},
+      {R"({"timer": 1e999, "holes": []})", "malformed JSON"},  // a number past double's range
       {"[1, 2]", "one JSON object"},
       {R"({"holes": [], "plates": []})", "holes must be a non-empty list"},
       {R"({"holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 7]}]})",
