@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/ads/AdsManager.h"
+#include "game/ads/ConsentScreen.h"
 #include "game/play/Autoplay.h"
 #include "game/play/LevelBuilder.h"
 #include "game/shell/GameManager.h"
@@ -12,6 +14,7 @@
 #include "game/shell/demo_screen.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/services/services.h"
 #include "platform/core/app_options.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
       for (const rt::PhysicsDebugLine& l : physics.DebugLines()) lines.push_back({l.a, l.b, l.color});
       return lines;
     });
+  rt::AddServiceClients(runtime);
   LevelBuilder::Install(runtime);
   RegisterScreens(runtime);
 
@@ -83,6 +87,12 @@ int main(int argc, char** argv) {
   }
 
   // --level strips:3 or shapes:N opens that level at once (the first Strips level by default).
+  // Opening a level directly skips the first screen, which would make the ads manager.
+  if (!AdsManager::Instance) {
+    rt::Object* ads = runtime.CreateObject("AdsManager", nullptr, false);
+    ConfigureAdsManager(*ads->AddComponent<AdsManager>(), runtime.settings());
+    ads->SetActive(true);
+  }
   SharedObjects::EnsureGameManager(runtime);
   const std::string level = rt::ExtraOption(options, "--level", "strips:1");
   const size_t colon = level.find(':');

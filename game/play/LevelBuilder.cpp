@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BombCollision.h"
 #include "Level.h"
 #include "MaskCollider.h"
 #include "PlateCheck.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr float kTapRadius = 72;   // a screw's tap area, larger than the screw drawn
 constexpr float kScrewSize = 96;   // drawn size of a screw head sprite
 constexpr float kHoleSize = 84;
+constexpr float kBlastTarget = 20;  // radius of a hole's target for the bomb's blast
 
 rt::Color Hex(const std::string& s, rt::Color fallback) {
   if (s.size() != 7 || s[0] != '#') return fallback;
@@ -108,6 +110,7 @@ void LevelBuilder::Install(rt::Runtime& runtime) {
 void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& root) {
   const rt::Settings& settings = runtime.settings();
   const int boardItems = rt::PhysicsLayers::IndexOf(settings, "BoardItems");
+  const int screwLayer = rt::PhysicsLayers::IndexOf(settings, "Screws");
   const std::vector<rt::Color> colors = LayerColors(settings);
   const int skins = static_cast<int>(ScrewSkins().size());
 
@@ -182,6 +185,14 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
       s.Screw_Start = h.start;
     });
     trigger->AddComponent<MaskCollider>([&](MaskCollider& m) { m._screw = screw; });
+    // What the bomb's blast area meets: a small trigger on the screws' layer.
+    rt::Object* blast = Child(runtime, hole, "BombCollision");
+    blast->SetLayer(screwLayer);
+    blast->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+      c.radius = kBlastTarget;
+      c.isTrigger = true;
+    });
+    blast->AddComponent<BombCollision>();
   }
 
   // Tools: a key or a brush, each freeing one hole when a plate's body touches it.

@@ -6,6 +6,7 @@
 #include "Level.h"
 #include "game/ads/AdsManager.h"
 #include "game/economy/CoinHandler.h"
+#include "game/economy/Shop.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GotoScene.h"
 #include "game/shell/SaveKeys.h"
@@ -17,6 +18,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_tweens.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -50,6 +52,10 @@ int LevelController::SetTimer() const { return Count(3); }
 void LevelController::SetSetTimer(int v) { SetCount(3, v); }
 
 // --- start-up
+
+void LevelController::OnEnable() { Shop::Item_Set.Add(this, &LevelController::Set_Powers); }
+
+void LevelController::OnDisable() { Shop::Item_Set.Remove(this, &LevelController::Set_Powers); }
 
 void LevelController::OnStart() {
   if (GameManager* gm = GameManager::Instance.get()) gm->SetAd_call(gm->Ad_call() + 1);
@@ -232,5 +238,35 @@ void LevelController::UseBomb() {
   if (rt::Button* b = Bomb_Btn.get()) {
     b->interactable = false;
     if (rt::Object* overlay = b->object().child(1)) overlay->SetActive(true);
+  }
+}
+
+void LevelController::ResetBomb() {
+  rt::Button* button = Bomb_Btn.get();
+  if (!button) return;
+  rt::Object* overlay = button->object().child(1);
+  rt::Image* fill = overlay ? overlay->GetComponent<rt::Image>() : nullptr;
+  if (!fill) {
+    button->interactable = true;
+    return;
+  }
+  rt::Ref<rt::Button> b(button);
+  rt::Ref<rt::Image> f(fill);
+  rt::FillImage(runtime().tweens(), *fill, 0, 2).SetEase(rt::Ease::Linear).OnComplete([b, f] {
+    rt::Image* image = f.get();
+    if (image) image->object().SetActive(false);
+    if (rt::Button* btn = b.get()) btn->interactable = true;
+    if (image) image->SetFillAmount(1);
+  });
+}
+
+void LevelController::Set_Powers(int amount) {
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm) return;
+  switch (gm->Shop_Open) {
+    case Shop_Type::Bomb: SetSetBomb(SetBomb() + amount); break;
+    case Shop_Type::Screw: SetSetScrew(SetScrew() + amount); break;
+    case Shop_Type::Plate: SetSetPlate(SetPlate() + amount); break;
+    case Shop_Type::Timer: SetSetTimer(SetTimer() + amount); break;
   }
 }

@@ -52,12 +52,16 @@ class LevelController : public rt::ComponentOf<LevelController> {
   void UseScrew();
   void UsePlate();
   void AddTimer();
+  // The bomb button's cool-down: its overlay (child 1) empties over 2 s, then the button works again.
+  void ResetBomb();
 
   void LevelDone(bool val);
   void LevelLoad(bool val);
   void SkipLevel();
   void Home();
 
+  void OnEnable() override;
+  void OnDisable() override;
   void OnStart() override;
   void OnUpdate() override;
 
@@ -66,6 +70,8 @@ class LevelController : public rt::ComponentOf<LevelController> {
 
  private:
   void init();
+  // The shop's Item_Set listener: credits the power that the shop was opened on.
+  void Set_Powers(int amount);
   void Generate_Level();
   void DisplayTime(float timeToDisplay);
   int Count(int shopType) const;

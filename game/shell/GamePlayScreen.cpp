@@ -8,14 +8,22 @@
 #include "UiKit.h"
 #include "game/economy/CoinBar.h"
 #include "game/economy/CoinHandler.h"
+#include "game/economy/Shop.h"
+#include "game/play/BombExplode.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/runtime.h"
+#include "platform/physics/circle_collider.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/particle_effect.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -202,6 +210,142 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   bind(skip, "skip", [](LevelController& c) { c.SkipLevel(); });
   bind(loseSkip, "skip", [](LevelController& c) { c.SkipLevel(); });
 
+  // ---- bomb and power shop (begin) ----
+  {
+    const rt::Settings& cfg = rt.settings();
+    const int bombLayer = rt::PhysicsLayers::IndexOf(cfg, "Bomb");
+    const float blastRadius = cfg.Float("powers.bomb.blastRadius", 1.6f);
+    const rt::Vec2 middle{0.5f, 0.5f};
+
+    // The aiming strip above the power buttons: the slider `sd`, the drop button and a hint.
+    rt::Object* aim = UiKit::Rect(rt, canvas, "BombAim", {0.5f, 0}, {0, 330}, {1000, 130}, false);
+    rt::Image* track = UiKit::Image(rt, aim, "Track", "art/bar_back.svg", middle, {-130, 0}, {640, 56});
+    track->preserveAspect = false;
+    track->raycastTarget = true;
+    rt::Object* fillArea = UiKit::Fill(rt, &track->object(), "FillArea");
+    fillArea->GetComponent<rt::RectTransform>()->Stretch(8, 8, 8, 8);
+    rt::Image* fill = UiKit::Image(rt, fillArea, "Fill", "art/bar_fill.svg", middle, {}, {});
+    fill->preserveAspect = false;
+    fill->object().GetComponent<rt::RectTransform>()->Stretch();
+    rt::Image* handle = UiKit::Image(rt, fillArea, "Handle", "art/icon_bomb.svg", {0, 0.5f}, {}, {96, 96});
+    rt::Slider* sd = aim->AddComponent<rt::Slider>([&](rt::Slider& sl) {
+      sl.minValue = -1;
+      sl.maxValue = 1;
+      sl.fillRect = fill->object().GetComponent<rt::RectTransform>();
+      sl.handleRect = handle->object().GetComponent<rt::RectTransform>();
+    });
+    sd->SetValueWithoutNotify(0);
+    rt::Button* drop = UiKit::Button(rt, aim, "Drop", "art/button_red.svg", "", "DROP", middle, {380, 0}, {230, 120});
+    UiKit::Label(rt, aim, "Hint", "Slide or drag the bomb over a screw, then DROP", 38, middle, {0, 110}, {1000, 60});
+
+    // The bomb, at rest above the board (world units).
+    rt::Object* rest = rt.CreateObject("BombRest");
+    rest->SetPosition({0, cfg.Float("powers.bomb.restY", 6.4f), 0});
+    rt::Object* bombObj = rt.CreateObject("Bomb", rest, false);
+    bombObj->SetLayer(bombLayer);
+    bombObj->AddComponent<rt::AudioSource>();
+    auto* body = bombObj->AddComponent<rt::RigidBody>([](rt::RigidBody& b) {
+      b.freezeX = b.freezeY = true;  // held until dropped
+    });
+    bombObj->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+      c.radius = 0.35f;
+      c.isTrigger = true;
+    });
+    bombObj->AddComponent<rt::Button>([](rt::Button& b) { b.worldRadius = 0.9f; });  // takes the drag
+    rt::Object* picture = rt.CreateObject("Picture", bombObj);
+    picture->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+      r.sprite = rt::Sprite::FromFile("art/bomb.svg", {1.0f, 1.0f});
+      r.sortingLayerName = "Front";
+    });
+    rt::Object* area = rt.CreateObject("Area", bombObj, false);
+    area->SetTag("Bomb");
+    area->SetLayer(bombLayer);
+    // Its own body, so what the blast touches is not taken for the falling bomb's contacts.
+    area->AddComponent<rt::RigidBody>([](rt::RigidBody& b) {
+      b.gravityScale = 0;
+      b.freezeX = b.freezeY = true;
+    });
+    area->AddComponent<rt::CircleCollider>([&](rt::CircleCollider& c) {
+      c.radius = blastRadius;
+      c.isTrigger = true;
+    });
+    area->AddComponent<rt::SpriteRenderer>([&](rt::SpriteRenderer& r) {
+      r.sprite = rt::Sprite::FromFile("art/blast.svg", {2 * blastRadius, 2 * blastRadius});
+      r.sortingLayerName = "Effects";
+    });
+    rt::Object* burst = rt.CreateObject("Explosion", bombObj);
+    auto* particles = burst->AddComponent<rt::ParticleEffect>([](rt::ParticleEffect& e) {
+      e.sprite = rt::Sprite::FromFile("art/spark.svg", {0.4f, 0.4f});
+      e.count = 24;
+      e.speedMin = 2;
+      e.speedMax = 5;
+      e.sortingLayerName = "Effects";
+    });
+    BombExplode* bomb = bombObj->AddComponent<BombExplode>([&](BombExplode& b) {
+      b._manager = lc;
+      b.Particle = particles;
+      b.Bomb = picture;
+      b.Area = area;
+      b.RB = body;
+      b.sd = sd;
+      b.aimHalfWidth = cfg.Float("powers.bomb.aimHalfWidth", 4.2f);
+      b.lostBelowY = cfg.Float("powers.bomb.lostBelowY", -11);
+    });
+    drop->onClick.Add(bomb, &BombExplode::DropBomb);
+    lc->Bomb = bombObj;
+
+    // The power shop: the power on sale, its price and the player's balance.
+    rt::Object* shopPanel = UiKit::Fill(rt, canvas, "Shop_Panel", false);
+    shopPanel->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
+    rt::Object* card = UiKit::Rect(rt, shopPanel, "Card", middle, {0, 40}, {860, 1000});
+    card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 1000}); });
+    const rt::Color ink = rt::Color::FromHex(0x3b4a6b);
+    rt::Text* title = UiKit::Label(rt, card, "Title", "Power Shop", 72, {0.5f, 1}, {0, -110}, {700, 110});
+    title->color = ink;
+    title->outline = 0;
+    struct Offer {
+      const char* name;
+      const char* icon;
+      const char* line;
+    };
+    const Offer offers[] = {{"Bomb", "art/icon_bomb.svg", "Blows out the screws where it lands"},
+                            {"Screw", "art/icon_screw.svg", "Takes out one screw"},
+                            {"Plate", "art/icon_plate.svg", "Takes out one plate"},
+                            {"Timer", "art/icon_timer.svg", "Adds 20 seconds to the clock"}};
+    std::vector<rt::Ref<rt::Object>> items;
+    for (const Offer& o : offers) {
+      rt::Object* item = UiKit::Rect(rt, card, std::string("Item_") + o.name, middle, {0, 60}, {760, 400}, false);
+      UiKit::Image(rt, item, "Icon", o.icon, middle, {0, 60}, {240, 240});
+      rt::Text* line = UiKit::Label(rt, item, "Line", o.line, 42, middle, {0, -130}, {760, 70});
+      line->color = ink;
+      line->outline = 0;
+      items.emplace_back(item);
+    }
+    rt::Button* buy = UiKit::Button(rt, card, "Coin_Btn", "art/button_green.svg", "art/coin.svg", "3 for 1000", middle,
+                                    {0, -160}, {560, 150});
+    rt::Button* video = UiKit::Button(rt, card, "Rewarded_Btn", "art/button_purple.svg", "art/icon_video.svg", "1 free",
+                                      middle, {0, -330}, {560, 150});
+    rt::Button* close = UiKit::Button(rt, card, "Close", "art/button_round_red.svg", "art/icon_close.svg", "", {1, 1},
+                                      {-40, -40}, {120, 120});
+    rt::Object* wallet = UiKit::Rect(rt, card, "Balance", {0.5f, 1}, {0, -210}, {400, 80});
+    UiKit::Image(rt, wallet, "Coin", "art/coin.svg", {0, 0.5f}, {60, 0}, {70, 70});
+    rt::Text* balance = UiKit::Label(rt, wallet, "Count", "0", 50, middle, {30, 0}, {280, 80});
+    balance->color = ink;
+    balance->outline = 0;
+    shopPanel->AddComponent<Shop>([&](Shop& sh) {
+      sh.Items = items;
+      sh.Coin_Btns = {buy};
+      sh.Rewarded_Btns = {video};
+      sh.Balance = balance;
+    });
+    close->onClick.Add(lc, "close shop", [] {
+      if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Check(false);
+    });
+    lc->Shop_Panel = shopPanel;
+    if (GameManager* gm = GameManager::Instance.get()) gm->Shop = shopPanel;
+  }
+  // ---- bomb and power shop (end) ----
+
   // --- Screen switcher and settings panel
   // Home goes through the loading screen. The gear next to home opens the
   // settings panel with the sound and music toggles; its close button shuts it.
@@ -240,6 +384,5 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     gear->onClick.Add(gear, "open", [settings] { settings(true); });
     close->onClick.Add(close, "close", [settings] { settings(false); });
   }
-
   controllerObj->SetActive(true);
 }

@@ -67,6 +67,7 @@ bool Object::inScene() const {
 void Object::Destroy() {
   if (destroyPending_) return;
   destroyPending_ = true;
+  ++changeCount_;
   runtime_->QueueDestroy(this);
 }
 
@@ -78,6 +79,7 @@ void Object::KeepAcrossScreens() {
 void Object::SetParent(Object* parent, bool keepWorld) {
   if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(this))) return;
   if (parent && parent->template_ != template_) return;  // templates and screens don't mix
+  ++changeCount_;
   const Affine world = localToWorld();
   const float worldRot = rotation();
   const float worldZ = position().z;
@@ -168,6 +170,7 @@ Vec3 Object::position() const {
 }
 
 void Object::SetPosition(Vec3 world) {
+  ++changeCount_;
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -182,7 +185,10 @@ float Object::rotation() const {
   return r;
 }
 
-void Object::SetRotation(float worldDeg) { localRotation_ = worldDeg - (parent_ ? parent_->rotation() : 0); }
+void Object::SetRotation(float worldDeg) {
+  localRotation_ = worldDeg - (parent_ ? parent_->rotation() : 0);
+  ++changeCount_;
+}
 
 Vec2 Object::lossyScale() const {
   Vec2 s{localScale_.x, localScale_.y};

@@ -45,7 +45,10 @@ class Object : public Living {
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
   // Physics layer index (see the physics layer table in settings); 0 = default.
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    layer_ = layer;
+    ++changeCount_;
+  }
   // Creation order of the object, unique within a run.
   uint64_t serial() const { return serial_; }
   Runtime& runtime() const { return *runtime_; }
@@ -77,11 +80,20 @@ class Object : public Living {
 
   // --- transform
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++changeCount_;
+  }
   float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
-  void SetLocalRotation(float deg) { localRotation_ = deg; }
+  void SetLocalRotation(float deg) {
+    localRotation_ = deg;
+    ++changeCount_;
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++changeCount_;
+  }
   Vec3 position() const;  // world; z is the sum of the local z values
   void SetPosition(Vec3 world);
   float rotation() const;  // world, degrees
@@ -90,6 +102,12 @@ class Object : public Living {
   Affine localToWorld() const;
   Vec2 TransformPoint(Vec2 local) const { return localToWorld().Apply(local); }
   Vec2 InverseTransformPoint(Vec2 world) const { return localToWorld().Inverse().Apply(world); }
+
+  // Counts every change to any object's placement, parent or layer and every
+  // Destroy() asked for (objects and components). A system that mirrors the
+  // objects (physics) compares it with the count it last saw to skip looking
+  // at everything when nothing changed. Frame-loop thread only.
+  static uint64_t changeCount() { return changeCount_; }
 
   // --- components
   // Adds a component. If the object is active in the hierarchy the component's
@@ -128,6 +146,8 @@ class Object : public Living {
   bool inScene() const;  // the root of this tree is one of the screen's roots
   template <class F>
   void VisitDepthFirst(bool includeInactive, F&& f) const;
+
+  static inline uint64_t changeCount_ = 0;
 
   Runtime* runtime_;
   std::string name_;

@@ -1,3 +1,4 @@
+// A box of `size` centred on the offset, turning with its object.
 #pragma once
 
 #include "platform/physics/collider.h"

@@ -1,10 +1,12 @@
+// A capsule: the points within `radius` of the segment a-b (local units, the
+// offset added). Made of a circle at each end and the box between them, so
+// the ends are exactly round; with a == b it is a circle.
 #pragma once
 
 #include "platform/physics/collider.h"
 
 namespace rt {
 
-// A rounded bar from `a` to `b` (local units) with the given radius.
 class CapsuleCollider : public ColliderOf<CapsuleCollider> {
  public:
   Vec2 a{-0.5f, 0}, b{0.5f, 0};

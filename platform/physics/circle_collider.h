@@ -1,3 +1,4 @@
+// A circle; under a non-uniform scale the radius follows the larger axis.
 #pragma once
 
 #include "platform/physics/collider.h"

@@ -1,41 +1,45 @@
 #include "platform/physics/collider.h"
 
+#include <atomic>
+
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
 
 namespace rt {
 
-Collider::Collider(const Collider& o)
-    : Component(o),
-      isTrigger(o.isTrigger),
-      offset(o.offset),
-      density(o.density),
-      friction(o.friction),
-      restitution(o.restitution) {}
-
-uint64_t Collider::order() const {
-  // Objects are numbered in creation order (a copied tree depth first); within
-  // an object, components in the order they were added.
-  const auto& list = object().components();
-  uint64_t index = 0;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) index = i;
-  return (object().serial() << 8) | (index & 0xff);
+namespace {
+std::atomic<uint64_t> nextOrder{1};
 }
 
+Collider::Collider() : order_(nextOrder++) {}
+
+Collider::Collider(const Collider& other)
+    : Component(other),
+      isTrigger(other.isTrigger),
+      offset(other.offset),
+      density(other.density),
+      friction(other.friction),
+      restitution(other.restitution),
+      order_(nextOrder++) {}
+
+void Collider::Refresh() {
+  if (link_) link_.world->Changed(*this);
+}
+
+RigidBody* Collider::attachedBody() const { return link_ ? link_.world->AttachedBody(*this) : nullptr; }
+
+size_t Collider::fixtureCount() const { return link_ ? link_.world->FixtureCount(*this) : 0; }
+
 void Collider::OnEnable() {
-  if (PhysicsWorld* w = runtime().GetSystem<PhysicsWorld>()) w->AddCollider(this);
+  if (auto* world = runtime().GetSystem<PhysicsWorld>()) world->Add(*this);
 }
 
 void Collider::OnDisable() {
-  if (world_) world_->RemoveCollider(this);
+  if (link_) link_.world->Remove(*this);
 }
 
-void Collider::Refresh() {
-  if (!world_) return;
-  PhysicsWorld* w = world_;
-  w->RemoveCollider(this);
-  if (isActiveAndEnabled()) w->AddCollider(this);
+void Collider::OnDestroyRequested() {
+  if (link_) link_.world->Remove(*this);
 }
 
 }  // namespace rt

@@ -1,68 +1,77 @@
-// Colliders: the shapes of an object in the physics world. A collider belongs
-// to the nearest rigid body at or above its object (as fixtures at its local
-// placement); without one it is a static shape that follows its object.
-// Shapes are given in the object's local units and scaled with it.
+// Base of the collider components: circle, box, capsule and polygon. Shapes
+// are given in the object's local units and scaled with it.
 //
-// Contacts arrive on the frame loop after the physics step, to the
-// components of the collider's object (and of its body's object, when that is
-// another one): OnTriggerEnter / OnTriggerExit when either side is a trigger,
-// OnCollisionEnter otherwise. A touching collider that is disabled,
-// deactivated or destroyed produces its exit at once.
+// A collider belongs to the nearest rigid body at or above its object; below
+// a body it is one of the body's fixtures, at its placement relative to the
+// body's object. A collider without a body above it is a static collider that
+// follows its object when the object is moved.
+//
+// A trigger reports trigger enter and exit and does not push; two solid
+// colliders report collision enter. Contacts arrive after the physics step,
+// in the creation order of the colliders involved, at every active and
+// enabled component of the collider's object (and of its body's object, when
+// that is another one). A touching collider that is disabled, deactivated or
+// destroyed produces its exit at once (Destroy() of a whole object: before
+// the frame ends, while the object still exists).
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/physics/physics_link.h"
 
 namespace rt {
 
-class PhysicsWorld;
 class RigidBody;
 
 class Collider : public Component {
  public:
-  // --- configured
+  // --- configured (on a live collider, call Refresh() after changing them)
   bool isTrigger = false;
   Vec2 offset;
   float density = 1;
   float friction = 0.3f;
   float restitution = 0.1f;
 
-  Collider() = default;
-  Collider(const Collider& o);
+  Collider();
+  Collider(const Collider& other);
 
+  // One convex piece, in the object's local units (offset included).
   struct Shape {
     bool circle = false;
-    Vec2 centre;                // circle centre
-    float radius = 0;           // circle radius
-    std::vector<Vec2> points;   // convex polygon, CCW, at most 8 points
+    Vec2 centre;               // circle centre
+    float radius = 0;          // circle radius
+    std::vector<Vec2> points;  // convex polygon, counter-clockwise, 3 to 8 points
   };
-  // The shapes in the object's local units (concave outlines already split).
+  // The collider's convex pieces (concave outlines already split); none when
+  // the geometry is unusable.
   virtual void BuildShapes(std::vector<Shape>& out) const = 0;
 
-  RigidBody* attachedBody() const { return body_; }
-  // Rebuilds the fixtures after the shape's fields changed.
+  // Makes the fixtures again after the fields or the shape changed.
   void Refresh();
-  // Creation order of colliders: contacts of one step are delivered in it.
-  uint64_t order() const;
-  size_t fixtureCount() const { return fixtures_.size(); }
+  // Creation order among all colliders: contacts found in one step are
+  // delivered in this order.
+  uint64_t order() const { return order_; }
+  // The body this collider is a fixture of; null for a static collider.
+  RigidBody* attachedBody() const;
+  size_t fixtureCount() const;
+  bool inWorld() const { return fixtureCount() > 0; }
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroyRequested() override;
 
  private:
   friend class PhysicsWorld;
-  std::vector<void*> fixtures_;
-  void* ownBody_ = nullptr;   // static body of a collider without a rigid body
-  RigidBody* body_ = nullptr;
-  PhysicsWorld* world_ = nullptr;
-  Vec2 syncedPos_;
-  float syncedRot_ = 0;
-  Vec2 builtScale_;  // the object's world scale the fixtures were made at
+  uint64_t order_;
+  physics_detail::Link<physics_detail::ColliderEntry> link_;
 };
 
-// CRTP helper for concrete colliders.
+// CRTP helper for concrete colliders: Clone() and TypeName().
 template <class T>
 class ColliderOf : public Collider {
  public:

@@ -1,55 +1,68 @@
 #include "platform/physics/hinge_joint.h"
 
+#include "platform/core/object.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
 namespace rt {
 
-HingeJoint::HingeJoint(const HingeJoint& o)
-    : ComponentOf<HingeJoint>(o), anchor(o.anchor), connected_(o.connected_), connectedAnchor_(o.connectedAnchor_), auto_(o.auto_) {}
+void HingeJoint::Changed() {
+  if (link_) link_.world->Changed(*this);
+}
+
+Vec2 HingeJoint::worldAnchor() const { return attached() ? object().TransformPoint(anchor) : anchor; }
+
+Vec2 HingeJoint::worldConnectedAnchor() const {
+  if (RigidBody* body = connected_.get()) return body->object().TransformPoint(connectedAnchor_);
+  return connectedAnchor_;
+}
 
 void HingeJoint::Derive() {
-  RigidBody* other = connected_.get();
-  if (!other) return;
-  connectedAnchor_ = other->object().InverseTransformPoint(object().TransformPoint(anchor));
+  if (!attached()) return;  // not on an object yet: derived when the joint enters the world
+  const Vec2 world = worldAnchor();
+  if (RigidBody* body = connected_.get())
+    connectedAnchor_ = body->object().InverseTransformPoint(world);
+  else if (!connectedSet_)
+    connectedAnchor_ = world;
 }
 
 void HingeJoint::SetConnectedBody(RigidBody* body) {
   connected_ = body;
+  connectedSet_ = body != nullptr;
   if (auto_) Derive();
-  if (world_) {
-    world_->RemoveJoint(this);
-    if (isActiveAndEnabled()) world_->AddJoint(this);
-  }
+  Changed();
 }
 
 void HingeJoint::SetConnectedAnchor(Vec2 local) {
   connectedAnchor_ = local;
-  if (world_ && inWorld()) {
-    world_->RemoveJoint(this);
-    if (isActiveAndEnabled()) world_->AddJoint(this);
-  }
+  if (auto_) Derive();  // automatic configuration has the last word
+  Changed();
 }
 
 void HingeJoint::SetAutoConfigureConnectedAnchor(bool on) {
+  // Switching on derives the anchor from where the bodies lie now; switching
+  // off keeps whatever was derived last.
+  if (on == auto_) return;
   auto_ = on;
-  if (!on) return;
-  // Derived from where the connected body lies now: making the joint moves nothing.
-  Derive();
-  if (world_ && inWorld()) {
-    world_->RemoveJoint(this);
-    if (isActiveAndEnabled()) world_->AddJoint(this);
-  }
+  if (on) Derive();
+  Changed();
 }
 
+bool HingeJoint::inWorld() const { return link_ && link_.world->InWorld(*this); }
+
+bool HingeJoint::pulling() const { return link_ && link_.world->Pulling(*this); }
+
 void HingeJoint::OnEnable() {
-  if (auto_) Derive();
-  if (PhysicsWorld* w = runtime().GetSystem<PhysicsWorld>()) w->AddJoint(this);
+  if (auto* world = runtime().GetSystem<PhysicsWorld>()) world->Add(*this);
 }
 
 void HingeJoint::OnDisable() {
-  if (world_) world_->RemoveJoint(this);
+  if (link_) link_.world->Remove(*this);
+}
+
+void HingeJoint::OnDestroyRequested() {
+  if (link_) link_.world->Remove(*this);
 }
 
 }  // namespace rt

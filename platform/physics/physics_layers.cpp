@@ -7,34 +7,50 @@
 
 namespace rt {
 
-PhysicsLayers::PhysicsLayers(const Settings& settings) {
-  names_ = settings.StringList("physics.layers");
-  if (names_.empty()) names_.push_back("Default");
-  if (names_.size() > kMaxLayers) {
-    Log::Write("Physics: more than 64 layers in the settings; the rest are ignored");
-    names_.resize(kMaxLayers);
+namespace {
+bool InRange(int layer) { return layer >= 0 && layer < PhysicsLayers::kMaxLayers; }
+}  // namespace
+
+PhysicsLayers::PhysicsLayers() : names_{"Default"} { std::fill(std::begin(mask_), std::end(mask_), ~0ull); }
+
+PhysicsLayers::PhysicsLayers(const Settings& settings) : PhysicsLayers() {
+  std::vector<std::string> names = settings.StringList("physics.layers");
+  if (names.size() > kMaxLayers) {
+    Log::Write("physics.layers: more than 64 layers; '" + names[kMaxLayers] + "' and later ones are left out");
+    names.resize(kMaxLayers);
   }
-  for (int i = 0; i < kMaxLayers; ++i) mask_[i] = ~0ull;
-  DataNode matrix = settings.Node("physics.matrix");
-  for (const std::string& layer : matrix.Keys()) {
-    auto it = std::find(names_.begin(), names_.end(), layer);
-    if (it == names_.end()) {
-      Log::Write("Physics: matrix names unknown layer '" + layer + "'");
+  if (!names.empty()) names_ = std::move(names);
+
+  const DataNode matrix = settings.Node("physics.matrix");
+  // allowed[i]: the layers that layer i lets touch it (all, unless it is listed).
+  uint64_t allowed[kMaxLayers];
+  std::fill(std::begin(allowed), std::end(allowed), ~0ull);
+  auto find = [&](const std::string& name) {
+    auto it = std::find(names_.begin(), names_.end(), name);
+    return it == names_.end() ? -1 : static_cast<int>(it - names_.begin());
+  };
+  for (const std::string& key : matrix.Keys()) {
+    const int row = find(key);
+    if (row < 0) {
+      Log::Write("physics.matrix: no layer named '" + key + "'");
       continue;
     }
-    uint64_t allowed = 0;
-    DataNode list = matrix[layer];
-    for (size_t k = 0; k < list.Size(); ++k) {
-      std::string other = list.At(k).AsString();
-      auto o = std::find(names_.begin(), names_.end(), other);
-      if (o == names_.end()) {
-        Log::Write("Physics: matrix entry of '" + layer + "' names unknown layer '" + other + "'");
+    const DataNode list = matrix[key];
+    uint64_t bits = 0;
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const std::string other = list.At(i).AsString();
+      const int col = find(other);
+      if (col < 0) {
+        Log::Write("physics.matrix." + key + ": no layer named '" + other + "'");
         continue;
       }
-      allowed |= 1ull << (o - names_.begin());
+      bits |= 1ull << col;
     }
-    mask_[it - names_.begin()] = allowed;
+    allowed[row] = bits;
   }
+  for (int a = 0; a < kMaxLayers; ++a)
+    for (int b = 0; b < kMaxLayers; ++b)
+      if (!((allowed[a] >> b) & 1u) || !((allowed[b] >> a) & 1u)) mask_[a] &= ~(1ull << b);
 }
 
 int PhysicsLayers::IndexOf(const std::string& name) const {
@@ -48,14 +64,25 @@ const std::string& PhysicsLayers::Name(int index) const {
 }
 
 bool PhysicsLayers::Touch(int a, int b) const {
-  if (a < 0 || b < 0 || a >= kMaxLayers || b >= kMaxLayers) return true;
-  return (mask_[a] >> b & 1) && (mask_[b] >> a & 1);
+  if (!InRange(a) || !InRange(b)) return true;
+  return (mask_[a] >> b) & 1u;
+}
+
+void PhysicsLayers::SetTouch(int a, int b, bool touch) {
+  if (!InRange(a) || !InRange(b)) return;
+  if (touch) {
+    mask_[a] |= 1ull << b;
+    mask_[b] |= 1ull << a;
+  } else {
+    mask_[a] &= ~(1ull << b);
+    mask_[b] &= ~(1ull << a);
+  }
 }
 
 int PhysicsLayers::IndexOf(const Settings& settings, const std::string& name) {
-  auto names = settings.StringList("physics.layers");
+  const std::vector<std::string> names = settings.StringList("physics.layers");
   auto it = std::find(names.begin(), names.end(), name);
-  return it == names.end() ? 0 : static_cast<int>(it - names.begin());
+  return it == names.end() || it - names.begin() >= kMaxLayers ? 0 : static_cast<int>(it - names.begin());
 }
 
 }  // namespace rt

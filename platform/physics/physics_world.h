@@ -1,11 +1,38 @@
-// The physics world: a fixed-step simulation on game time (stopped while the
-// time scale is 0), with the bodies, colliders and hinges of the screen's
-// objects. Contacts are copied out of the engine during the step and handed
-// to components after it, in the creation order of the colliders involved.
+// The physics world: a System that runs the 2D rigid-body simulation for the
+// runtime's objects (Box2D underneath; no Box2D type is visible here).
 //
-// Units: world units are metres; the game's plates are 1 to 3 units across.
+// Each frame (OnPhysics) game time is added to an accumulator and the world
+// takes as many fixed steps ("physics.fixedStep", the clock's fixedDeltaTime)
+// as fit, at most "physics.maxStepsPerFrame"; the rest of a slow frame is
+// dropped rather than caught up. Time scale 0 freezes it. Around every step:
+//   1. changes made since the last step reach the simulation: bodies,
+//      colliders and joints added, changed or gone; objects moved by code;
+//      layers changed; velocities set;
+//   2. one simulation step;
+//   3. dynamic bodies' placements are written back to their objects;
+//   4. contacts found in the step are delivered, sorted by the creation order
+//      of the colliders involved (never in the simulation's own order). They
+//      are copied out during the step and handed over once it is finished, so
+//      whatever the handlers do (destroy, deactivate, add joints) never
+//      reaches the simulation mid-step; exits their removals cause follow
+//      straight away.
+// Outside the step, components joining or leaving the world (enable,
+// disable, Destroy() of a component) take effect at once, with the exits
+// that leaving causes; Destroy() of an object is noticed at the next look
+// (OnLate of the same frame at the latest), while the object still exists.
+//
+// Units: one world unit (the transforms' unit) is "physics.unitsPerMeter"
+// simulation metres, 1 by default. The simulation is tuned for moving objects
+// of 0.1 to 10 metres; the game's plates (1 to 3 units) and holes (0.3 units)
+// sit in that range at 1:1. Gravity is in world units per second squared.
+//
+// Contact rules of the simulation worth knowing: contacts need at least one
+// dynamic body (kinematic and static bodies never touch each other, triggers
+// included); the two bodies of a hinge don't touch unless the joint enables
+// collision; layers follow the matrix of PhysicsLayers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,50 +42,104 @@
 
 namespace rt {
 
-class Collider;
-class HingeJoint;
-class RigidBody;
 class Runtime;
 class Settings;
+class RigidBody;
+class Collider;
+class HingeJoint;
 
+// A line of the debug view, in world units.
 struct PhysicsDebugLine {
   Vec2 a, b;
   Color color;
 };
 
+struct PhysicsOptions {
+  Vec2 gravity{0, -9.81f};
+  int velocityIterations = 8;
+  int positionIterations = 3;
+  bool sleep = true;
+  float unitsPerMeter = 1;
+  int maxStepsPerFrame = 8;
+  float hingePullSeconds = 0.25f;
+
+  // "physics.gravity" [x, y], "physics.velocityIterations",
+  // "physics.positionIterations", "physics.sleep", "physics.unitsPerMeter",
+  // "physics.maxStepsPerFrame", "physics.hingePullSeconds".
+  static PhysicsOptions FromSettings(const Settings& settings);
+};
+
 class PhysicsWorld : public System {
  public:
   explicit PhysicsWorld(const Settings& settings);
+  PhysicsWorld(PhysicsOptions options, PhysicsLayers layers);
   ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void OnPhysics(Runtime& runtime) override;
+  void OnLate(Runtime& runtime) override;
+  void OnScreenUnloaded(Runtime& runtime) override;
 
-  const PhysicsLayers& layers() const;
+  const PhysicsOptions& options() const;
   Vec2 gravity() const;
+  void SetGravity(Vec2 gravity);
+  const PhysicsLayers& layers() const;
+  void SetLayersTouch(int a, int b, bool touch);
+
+  // Steps taken since the world was made.
   int stepsTaken() const;
-  // Outlines of colliders (green), triggers (yellow) and hinges (red), in world units.
-  std::vector<PhysicsDebugLine> DebugLines() const;
+  // Bodies in the simulation, the static bodies of colliders without a rigid body included.
   size_t bodyCount() const;
+  // True while the simulation steps (contacts are only collected then).
+  bool stepping() const;
 
-  // --- for the physics components
-  void AddBody(RigidBody* body);
-  void RemoveBody(RigidBody* body);
-  void AddCollider(Collider* collider);
-  void RemoveCollider(Collider* collider);
-  void AddJoint(HingeJoint* joint);
-  void RemoveJoint(HingeJoint* joint);
-  void UpdateBody(RigidBody* body);  // gravity scale, type, freeze changed
-  void SetVelocity(RigidBody* body, Vec2 v, float angularDeg);
-  void GetVelocity(const RigidBody* body, Vec2& v, float& angularDeg) const;
+  // --- debug view: the drawing layer shows DebugLines() while it is on
+  bool debugView() const;
+  void SetDebugView(bool on);
+  void ToggleDebugView() { SetDebugView(!debugView()); }
+  // Outlines of solid colliders (green awake, grey asleep, blue static and
+  // kinematic), triggers (yellow) and joints (red: anchor to anchor, with a
+  // cross on each anchor).
+  std::vector<PhysicsDebugLine> DebugLines() const;
 
-  struct Impl;
+  // Takes the world's share of a frame by hand (tests and benchmarks): one
+  // fixed step with everything around it.
+  void StepOnce();
 
  private:
+  friend class RigidBody;
+  friend class Collider;
+  friend class HingeJoint;
+  friend PhysicsWorld& AddPhysics(Runtime& runtime);
+  struct Impl;
+
+  void Add(RigidBody& body);
+  void Remove(RigidBody& body);
+  void Changed(RigidBody& body);
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Changed(Collider& collider);
+  void Add(HingeJoint& joint);
+  void Remove(HingeJoint& joint);
+  void Changed(HingeJoint& joint);
+
+  // Reads of the simulation for the components.
+  Vec2 Velocity(const RigidBody& body) const;
+  float AngularVelocity(const RigidBody& body) const;
+  bool Awake(const RigidBody& body) const;
+  float Mass(const RigidBody& body) const;
+  bool InWorld(const RigidBody& body) const;
+  RigidBody* AttachedBody(const Collider& collider) const;
+  size_t FixtureCount(const Collider& collider) const;
+  bool Pulling(const HingeJoint& joint) const;
+  bool InWorld(const HingeJoint& joint) const;
+
   std::unique_ptr<Impl> impl_;
 };
 
-// Adds the physics world to a runtime (its settings give gravity, layers and
-// iterations) and returns it.
+// Adds a physics world made from the runtime's settings (or returns the one
+// already there). Physics components that are already live join it.
 PhysicsWorld& AddPhysics(Runtime& runtime);
 
 }  // namespace rt

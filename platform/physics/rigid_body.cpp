@@ -5,63 +5,87 @@
 
 namespace rt {
 
-RigidBody::RigidBody(const RigidBody& o)
-    : ComponentOf<RigidBody>(o),
-      type(o.type),
-      gravityScale(o.gravityScale),
-      freezeX(o.freezeX),
-      freezeY(o.freezeY),
-      linearDamping(o.linearDamping),
-      angularDamping(o.angularDamping) {}
-
-void RigidBody::OnEnable() {
-  if (PhysicsWorld* w = runtime().GetSystem<PhysicsWorld>()) w->AddBody(this);
-}
-
-void RigidBody::OnDisable() {
-  if (world_) world_->RemoveBody(this);
-}
-
-void RigidBody::OnDestroyRequested() {
-  if (world_) world_->RemoveBody(this);
-}
-
-void RigidBody::SetGravityScale(float scale) {
-  gravityScale = scale;
-  if (world_ && body_) world_->UpdateBody(this);
-}
-
-void RigidBody::SetFreeze(bool x, bool y) {
-  freezeX = x;
-  freezeY = y;
-  if (world_ && body_) world_->UpdateBody(this);
+void RigidBody::Changed() {
+  if (link_) link_.world->Changed(*this);
 }
 
 void RigidBody::SetType(BodyType t) {
+  if (t == type) return;
   type = t;
-  if (world_ && body_) world_->UpdateBody(this);
+  Changed();
+}
+
+void RigidBody::SetGravityScale(float scale) {
+  if (scale == gravityScale) return;
+  gravityScale = scale;
+  Changed();
+}
+
+void RigidBody::SetFreeze(bool x, bool y) {
+  if (x == freezeX && y == freezeY) return;
+  freezeX = x;
+  freezeY = y;
+  Changed();
+}
+
+void RigidBody::SetFreezeRotation(bool freeze) {
+  if (freeze == freezeRotation) return;
+  freezeRotation = freeze;
+  Changed();
+}
+
+void RigidBody::SetLinearDamping(float damping) {
+  if (damping == linearDamping) return;
+  linearDamping = damping;
+  Changed();
+}
+
+void RigidBody::SetAngularDamping(float damping) {
+  if (damping == angularDamping) return;
+  angularDamping = damping;
+  Changed();
 }
 
 Vec2 RigidBody::velocity() const {
-  Vec2 v;
-  float w = 0;
-  if (world_) world_->GetVelocity(this, v, w);
-  return v;
+  if (velocitySet_ || !link_) return velocity_;
+  return link_.world->Velocity(*this);
+}
+
+void RigidBody::SetVelocity(Vec2 velocity) {
+  velocity_ = velocity;
+  velocitySet_ = true;
+  Changed();
 }
 
 float RigidBody::angularVelocity() const {
-  Vec2 v;
-  float w = 0;
-  if (world_) world_->GetVelocity(this, v, w);
-  return w;
+  if (angularVelocitySet_ || !link_) return angularVelocity_;
+  return link_.world->AngularVelocity(*this);
 }
 
-void RigidBody::SetVelocity(Vec2 v) {
-  if (world_) world_->SetVelocity(this, v, angularVelocity());
+void RigidBody::SetAngularVelocity(float degreesPerSecond) {
+  angularVelocity_ = degreesPerSecond;
+  angularVelocitySet_ = true;
+  Changed();
 }
 
-void RigidBody::SetAngularVelocity(float degPerSecond) {
-  if (world_) world_->SetVelocity(this, velocity(), degPerSecond);
+bool RigidBody::inWorld() const { return link_ && link_.world->InWorld(*this); }
+
+bool RigidBody::awake() const { return link_ && link_.world->Awake(*this); }
+
+void RigidBody::WakeUp() { Changed(); }  // applying the settings wakes the body
+
+float RigidBody::mass() const { return link_ ? link_.world->Mass(*this) : 0.0f; }
+
+void RigidBody::OnEnable() {
+  if (auto* world = runtime().GetSystem<PhysicsWorld>()) world->Add(*this);
+}
+
+void RigidBody::OnDisable() {
+  if (link_) link_.world->Remove(*this);
+}
+
+void RigidBody::OnDestroyRequested() {
+  if (link_) link_.world->Remove(*this);
 }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/play/Autoplay.h"
+#include "game/play/Level.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/shell/GameManager.h"
@@ -64,6 +65,33 @@ TEST_P(Replay, TheSolversTapsClearTheLevel) {
   ASSERT_FALSE(autoplay->results().empty());
   EXPECT_FALSE(autoplay->failed()) << autoplay->results().back();
   EXPECT_EQ(log.Count("Level Complete"), 1u);
+  GameManager::Instance = nullptr;
+}
+
+TEST(GamePlay, AMissingLevelShowsAMessageWithAWayHome) {
+  rt::Log::SetConsole(false);
+  rt::RuntimeConfig config;
+  config.settings.Load(rt::AssetPath("settings.json"));
+  rt::Runtime runtime(std::move(config));
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  rt::UiSystem::Install(runtime);
+  rt::AddPhysics(runtime);
+  LevelBuilder::Install(runtime);
+  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+  SharedObjects::EnsureGameManager(runtime);
+  GameManager::Instance->LevelNo = 98;  // no such level file
+  rt::LogCapture log;
+  runtime.LoadScreen("GamePlay");
+  rt::HeadlessDriver driver(runtime);
+  driver.Frames(3);
+  EXPECT_EQ(log.Count("Template Prefebs/Levels/Strips/Level99: no level file"), 1u);
+  rt::Object* panel = runtime.FindObject("LevelError");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_NE(panel->Find("Home"), nullptr);
+  LevelController* lc = runtime.FindComponent<LevelController>();
+  ASSERT_NE(lc, nullptr);
+  EXPECT_FALSE(lc->currentLevel);
+  EXPECT_FALSE(lc->timerIsRunning);
   GameManager::Instance = nullptr;
 }
 

@@ -1,0 +1,351 @@
+// Powers, the power shop and the special holes on the real gameplay screen
+// with a small fixture level in place of level 1: counts and labels, the shop
+// and its purchases, the bomb's aim, blast, refunds and cool-down, keys,
+// brushes and reward holes, and the powers' refunds when nothing is left.
+#include <gtest/gtest.h>
+
+#include "game/ads/AdsManager.h"
+#include "game/economy/CoinHandler.h"
+#include "game/economy/Shop.h"
+#include "game/play/BombExplode.h"
+#include "game/play/Level.h"
+#include "game/play/LevelBuilder.h"
+#include "game/play/LevelController.h"
+#include "game/play/LevelData.h"
+#include "game/play/Plates.h"
+#include "game/play/RemoveLock.h"
+#include "game/play/Screw.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
+#include "game/shell/SaveKeys.h"
+#include "platform/core/headless_driver.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/physics_world.h"
+#include "platform/services/ad_network_client.h"
+#include "platform/services/headless_ad_presenter.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+rt::RuntimeConfig Config() {
+  rt::RuntimeConfig c;
+  std::string error;
+  EXPECT_TRUE(c.settings.Load(rt::AssetPath("settings.json"), &error)) << error;
+  // Quick simulated ads, as in the ads tests.
+  EXPECT_TRUE(c.settings.MergeText(R"({
+    "ads": {"client": {"initSeconds": 0.1, "loadSeconds": 0.5,
+      "adapters": [{"name": "rt.Sim.MobileAds", "state": "Ready", "description": "Simulated"}]}}
+  })", &error)) << error;
+  return c;
+}
+
+struct FreshRun {
+  FreshRun() {
+    rt::Log::SetConsole(false);
+    AdsManager::ResetRunState();
+  }
+};
+
+// Board 600 x 900 (hundredths of a world unit; the level's origin lands at
+// world (0, -0.6)). Hole 0 (0, 300) and hole 3 (0, 200): ordinary screws;
+// hole 1 (150, 300) locked with a screw; hole 2 (-150, 300) a reward hole
+// with a screw; hole 4 (250, 300) a far screw; holes 5 and 6 spare; hole 7
+// locked and hole 8 rusted, freed by tool 0 (a key) and tool 1 (a brush).
+// Plate 0 hangs on holes 1 and 4; plate 1 on hole 3 alone.
+const char* kFixture = R"({
+  "board": {"size": [600, 900]},
+  "holes": [
+    {"at": [0, 300], "start": "Screw"}, {"at": [150, 300], "start": "Screw", "lock": "Lock"},
+    {"at": [-150, 300], "start": "Screw", "lock": "Reward"}, {"at": [0, 200], "start": "Screw"},
+    {"at": [250, 300], "start": "Screw"}, {"at": [-250, -300]}, {"at": [250, -300]},
+    {"at": [-150, -150], "lock": "Lock"}, {"at": [150, -150], "lock": "Rust"}
+  ],
+  "plates": [{"layer": 1, "holes": [1, 4]}, {"layer": 2, "holes": [3], "outline": [[-60, 140], [60, 140], [60, 260], [-60, 260]]}],
+  "tools": [{"kind": "Key", "hole": 7, "at": [-200, -400]}, {"kind": "Brush", "hole": 8, "at": [200, -400]}]
+})";
+
+class Powers : public ::testing::Test, private FreshRun {
+ protected:
+  Powers() : runtime(Config()), driver(runtime) {}
+
+  void Start(int coins = 0, const char* level = kFixture) {
+    rt::AddServiceClients(runtime);
+    rt::AddPhysics(runtime);
+    LevelBuilder::Install(runtime);
+    LevelData data;
+    std::string error;
+    ASSERT_TRUE(LevelData::Parse(level, data, error)) << error;
+    rt::Object& root = runtime.templates().Create(LevelController::LevelPath(false, 0), "Fixture");
+    LevelBuilder::Build(runtime, data, root);
+    runtime.store().SetInt(SaveKeys::CoinCounter, coins);
+    GamePlayScreen::Build(runtime);
+    driver.RunFor(0.8f);  // holes set up at 0.1 s, plates free at 0.5 s
+    lc = runtime.FindComponents<LevelController>().at(0);
+    ASSERT_TRUE(lc->currentLevel);
+    bomb = lc->Bomb->GetComponent<BombExplode>();
+    shop = lc->Shop_Panel->GetComponent<Shop>();
+  }
+  Level* level() { return lc->currentLevel.get(); }
+  Screw* Hole(int i) { return level()->object().Find("Hole" + std::to_string(i))->GetComponent<Screw>(); }
+  rt::Button* PowerButton(int i) {
+    rt::Ref<rt::Button> b[] = {lc->Bomb_Btn, lc->Screw_Btn, lc->Plate_Btn, lc->Timer_Btn};
+    return b[i].get();
+  }
+  std::string Label(int i) {
+    rt::Ref<rt::Text> t[] = {lc->Bomb_txt, lc->Screw_txt, lc->Plate_txt, lc->Timer_txt};
+    return t[i]->text;
+  }
+  int Count(int i) { return runtime.store().GetInt(SaveKeys::Item(i)); }
+  rt::Button* ShopButton(const char* name) {
+    return lc->Shop_Panel->Find("Card")->Find(name)->GetComponent<rt::Button>();
+  }
+  // Shows the bomb, aims it at world x and drops it.
+  void DropBombAt(float worldX) {
+    runtime.store().SetInt(SaveKeys::Item(0), 1);
+    ASSERT_TRUE(PowerButton(0)->Click());
+    driver.Frame();
+    ASSERT_TRUE(bomb->isActiveAndEnabled());
+    bomb->sd->SetValue(worldX / bomb->aimHalfWidth);
+    driver.Frame();
+    ASSERT_NEAR(bomb->object().position().x, worldX, 1e-4f);
+    bomb->DropBomb();
+  }
+  bool Shown(rt::Object* o) { return o && o->activeInHierarchy(); }
+
+  rt::LogCapture log;
+  rt::Runtime runtime;
+  rt::HeadlessDriver driver;
+  LevelController* lc = nullptr;
+  BombExplode* bomb = nullptr;
+  Shop* shop = nullptr;
+};
+
+TEST_F(Powers, EmptyPowersShowAdAndOpenTheShopOnTheirOwnPower) {
+  Start();
+  for (int power = 0; power < 4; ++power) {
+    SCOPED_TRACE(power);
+    EXPECT_EQ(Label(power), "Ad");
+    log.Clear();
+    ASSERT_TRUE(PowerButton(power)->Click());
+    driver.Frame();
+    EXPECT_EQ(static_cast<int>(GameManager::Instance->Shop_Open), power);
+    EXPECT_TRUE(Shown(lc->Shop_Panel.get()));
+    for (int item = 0; item < 4; ++item) EXPECT_EQ(Shown(shop->Items[static_cast<size_t>(item)].get()), item == power);
+    EXPECT_EQ(log.Count("Shop_Open    " + std::to_string(power)), 1u);
+    EXPECT_EQ(Count(power), 0);  // nothing spent
+    ShopButton("Close")->Click();
+    driver.Frame();
+    EXPECT_FALSE(Shown(lc->Shop_Panel.get()));
+  }
+  EXPECT_FALSE(Shown(lc->Bomb.get()));
+}
+
+TEST_F(Powers, TheTimerAddsTwentySecondsAndItsLastUseLeavesAd) {
+  Start();
+  lc->SetSetTimer(1);
+  EXPECT_EQ(Label(3), "1");
+  const float before = lc->timeRemaining;
+  lc->AddTimer();
+  EXPECT_FLOAT_EQ(lc->timeRemaining, before + 20);
+  EXPECT_EQ(Label(3), "Ad");
+  EXPECT_EQ(Count(3), 0);
+}
+
+TEST_F(Powers, CoinPurchasesNeedTheFullPriceAndCreditTheShownPower) {
+  Start();
+  struct Case {
+    int coins;
+    bool buys;
+  };
+  for (Case c : {Case{1000, true}, Case{999, false}, Case{2500, true}}) {
+    SCOPED_TRACE(c.coins);
+    runtime.store().SetInt(SaveKeys::CoinCounter, c.coins);
+    lc->SetSetTimer(0);
+    lc->Shop_Panel->SetActive(false);
+    ASSERT_TRUE(PowerButton(3)->Click());  // Timer with none left: the shop opens on it
+    driver.Frame();
+    ASSERT_TRUE(Shown(shop->Items[3].get()));
+    EXPECT_EQ(shop->Balance->text, std::to_string(c.coins));
+    ShopButton("Coin_Btn")->Click();
+    driver.RunFor(1.5f);
+    EXPECT_EQ(Count(3), c.buys ? 3 : 0);
+    EXPECT_EQ(Label(3), c.buys ? "3" : "Ad");
+    EXPECT_EQ(CoinHandler::Instance->Check_Coins(), c.buys ? c.coins - 1000 : c.coins);
+    EXPECT_EQ(Shown(lc->Shop_Panel.get()), !c.buys);
+    for (int other : {0, 1, 2}) EXPECT_EQ(Count(other), 0);
+  }
+}
+
+
+TEST_F(Powers, ABombThatMissesIsGivenBackAndTheButtonWaitsTwoSecondsAfterTheReset) {
+  Start();
+  struct Case {
+    const char* what;
+    float x;  // world x of the drop
+  };
+  // Onto the board beside every screw; past the board's edge, below everything.
+  for (Case c : {Case{"board", -2.5f}, Case{"past the edge", 4.2f}}) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    DropBombAt(c.x);
+    EXPECT_EQ(Count(0), 0);
+    EXPECT_FALSE(PowerButton(0)->interactable);
+    ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 5));  // reset
+    EXPECT_EQ(Count(0), 1);  // refunded
+    EXPECT_EQ(log.Count("Bomb lost below the board"), c.x > 0 ? 1u : 0u);
+    EXPECT_EQ(Label(0), "1");
+    for (int h = 0; h < 5; ++h) EXPECT_TRUE(Hole(h)->IsScrew()) << h;
+    EXPECT_FALSE(Shown(&bomb->sd->object()));
+    EXPECT_EQ(bomb->object().localPosition().x, 0);
+    rt::Image* overlay = PowerButton(0)->object().child(1)->GetComponent<rt::Image>();
+    driver.RunFor(1.9f);
+    EXPECT_FALSE(PowerButton(0)->interactable);
+    EXPECT_TRUE(Shown(&overlay->object()));
+    EXPECT_NEAR(overlay->fillAmount(), 0.05f, 0.02f);
+    driver.RunFor(0.2f);
+    EXPECT_TRUE(PowerButton(0)->interactable);
+    EXPECT_FALSE(Shown(&overlay->object()));
+    EXPECT_EQ(overlay->fillAmount(), 1);
+  }
+}
+
+TEST_F(Powers, TheBlastTakesOutOrdinaryScrewsNearItAndSparesSpecialHoles) {
+  Start();
+  DropBombAt(-0.0f);  // straight onto hole 0
+  ASSERT_TRUE(driver.RunUntil([&] { return Shown(bomb->Area.get()); }, 3));
+  EXPECT_FALSE(Shown(bomb->Bomb.get()));
+  driver.RunFor(0.3f);
+  EXPECT_FALSE(Hole(0)->IsScrew());
+  EXPECT_FALSE(Hole(3)->IsScrew());  // ordinary and within reach
+  EXPECT_TRUE(Hole(1)->IsScrew());   // locked
+  EXPECT_TRUE(Hole(2)->IsScrew());   // reward
+  EXPECT_TRUE(Hole(4)->IsScrew());   // out of reach
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 2));
+  EXPECT_EQ(Count(0), 0);  // spent
+  EXPECT_FALSE(Shown(bomb->Area.get()));
+  EXPECT_TRUE(Shown(bomb->Bomb.get()) || !lc->Bomb->activeSelf());
+}
+
+TEST_F(Powers, KeysAndBrushesFreeTheirHolesOnceAfterAPlateTouchesThem) {
+  Start();
+  struct Case {
+    int tool, hole;
+    float freedAfter;
+  };
+  for (Case c : {Case{0, 7, 1.6f}, Case{1, 8, 3.0f}}) {
+    SCOPED_TRACE(c.tool);
+    rt::Object* toolObj = level()->object().Find("Tool" + std::to_string(c.tool));
+    RemoveLock* tool = toolObj->GetComponent<RemoveLock>();
+    rt::Object* plate = level()->object().Find("Plate0");
+    const rt::Contact touch{nullptr, plate, "Plates", plate->name()};
+    const Lock kind = Hole(c.hole)->LookType;
+    tool->OnTriggerEnter(touch);
+    driver.RunFor(0.5f);
+    tool->OnTriggerEnter(touch);  // a second plate on the busy tool: nothing new
+    driver.RunFor(c.freedAfter - 0.5f - 0.05f);
+    EXPECT_EQ(Hole(c.hole)->LookType, kind);
+    EXPECT_TRUE(toolObj->activeSelf());
+    driver.RunFor(0.1f);
+    EXPECT_EQ(Hole(c.hole)->LookType, Lock::Unlock);
+    EXPECT_FALSE(toolObj->activeSelf());
+    EXPECT_FALSE(Shown(Hole(c.hole)->Lock_Icon.get()));
+    EXPECT_FALSE(Shown(Hole(c.hole)->Rust_screw.get()));
+  }
+}
+
+TEST_F(Powers, TheScrewAndPlatePowersGiveTheUseBackWhenNothingIsLeft) {
+  Start();
+  // Two Plate uses at once take the two plates, never one plate twice; a third finds none.
+  lc->SetSetPlate(3);
+  const int plates = level()->Plates;
+  lc->UsePlate();
+  lc->UsePlate();
+  EXPECT_EQ(Count(2), 1);
+  lc->UsePlate();  // both are fading: the use comes back
+  EXPECT_EQ(Count(2), 1);
+  driver.RunFor(1);
+  EXPECT_EQ(level()->Plates, plates - 2);
+  // The Screw power on a board without a screw shown.
+  for (int h = 0; h < 9; ++h) Hole(h)->SetIsScrew(false);
+  lc->SetSetScrew(2);
+  lc->UseScrew();
+  EXPECT_EQ(Count(1), 2);
+  Hole(5)->SetIsScrew(true);
+  lc->UseScrew();
+  EXPECT_EQ(Count(1), 1);
+  EXPECT_FALSE(Hole(5)->IsScrew());
+}
+
+// The simulated ad network, ready to show a rewarded video.
+class PowersWithAds : public Powers {
+ protected:
+  rt::HeadlessAdPresenter& presenter() {
+    return dynamic_cast<rt::HeadlessAdPresenter&>(rt::AdNetworkClient::Get(runtime).presenter());
+  }
+  void StartWithAds(int coins = 0) {
+    Start(coins);
+    rt::AdNetworkClient::Get(runtime).SetRaiseAdEventsOnFrameLoop(true);
+    AdsManager* m = runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([](AdsManager& a) {
+      a.Ad_Ids.Rewarded_Ad = "prod/rewarded";
+      a.Ad_Ids.Interstitial_Rewarded_Ad = "prod/rewarded-interstitial";
+      a.Ad_Ids.AppOpen_Ad = "prod/app-open";
+    });
+    ASSERT_TRUE(driver.RunUntil([&] { return m->rewardBasedVideo && m->rewardedInterstitialHighECPMLoaded; }, 20));
+    driver.Frames(2);
+  }
+  // Plays the video that was asked for, to its end or not.
+  void Watch(bool toEnd) {
+    driver.Frame();
+    ASSERT_TRUE(presenter().showing());
+    if (toEnd) presenter().WatchToEnd();
+    else {
+      ASSERT_TRUE(driver.RunUntil([&] { return presenter().closeButtonShown(); }, 30));
+      presenter().CloseEarly();
+    }
+    ASSERT_TRUE(driver.RunUntil([&] { return !presenter().showing(); }, 5));
+    driver.Frames(3);
+  }
+};
+
+TEST_F(PowersWithAds, EachWatchedVideoInTheShopGivesOneUse) {
+  StartWithAds();
+  ASSERT_TRUE(PowerButton(1)->Click());  // Screw: none left, the shop opens
+  driver.Frame();
+  ShopButton("Rewarded_Btn")->Click();
+  Watch(false);  // closed before the reward: nothing, the panel stays
+  EXPECT_EQ(Count(1), 0);
+  EXPECT_TRUE(Shown(lc->Shop_Panel.get()));
+  ASSERT_TRUE(driver.RunUntil([&] { return AdsManager::Instance->IsRewardAdReady(); }, 20));
+  ShopButton("Rewarded_Btn")->Click();
+  Watch(true);
+  EXPECT_EQ(Count(1), 1);
+  EXPECT_EQ(Label(1), "1");
+  EXPECT_FALSE(Shown(lc->Shop_Panel.get()));
+}
+
+TEST_F(PowersWithAds, ARewardHoleOffersAVideoOnlyWhenUncoveredAndTheRewardFreesIt) {
+  StartWithAds();
+  Screw* hole = Hole(2);
+  hole->isClickable = false;  // under a plate's body
+  log.Clear();
+  hole->Tap();
+  driver.Frame();
+  EXPECT_EQ(log.Count("Reward Place"), 0u);
+  EXPECT_FALSE(presenter().showing());
+  hole->isClickable = true;
+  hole->Tap();
+  EXPECT_EQ(log.Count("Reward Place"), 1u);
+  EXPECT_EQ(hole->LookType, Lock::Reward);
+  Watch(true);
+  EXPECT_EQ(hole->LookType, Lock::Unlock);
+  EXPECT_FALSE(Shown(hole->Reward_Icon.get()));
+  EXPECT_TRUE(hole->IsScrew());  // it started with a screw
+}
+
+}  // namespace
