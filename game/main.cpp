@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
   if (!rt::Log::OpenFile(runtime.dataDir() + "/screwfall.log"))
     std::fprintf(stderr, "screwfall: cannot write the log file in %s\n", runtime.dataDir().c_str());
 
-  // A headless autoplay run lasts until the autoplay is done (it quits then).
-  if (options.headless && options.frames < 0 && rt::HasExtraFlag(options, "--autoplay")) options.frames = 60 * 60 * 60;
+  // An autoplay run ends by itself when its levels are played.
+  if (rt::HasExtraFlag(options, "--autoplay") && options.frames < 0) options.frames = 60 * 60 * 60;
   rt::App app(runtime, options);
   if (!app.Open(&error)) {
     std::fprintf(stderr, "screwfall: %s\n", error.c_str());

@@ -130,5 +130,9 @@ rt::Routine Autoplay::Play() {
     co_return;
   }
   co_await rt::WaitSeconds{1.0f};
-  if (LevelController* again = controller.get()) again->LevelLoad(true);
+  // On through the win panel's next-level button, as a player would.
+  if (LevelController* again = controller.get())
+    if (rt::Object* panel = again->LevelComp.get())
+      if (rt::Object* next = panel->Find("Next"))
+        if (rt::Button* b = next->GetComponent<rt::Button>()) rt::Click(*b);
 }
