@@ -10,6 +10,7 @@
 #include "game/play/LevelBuilder.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
+#include "game/shell/Screens.h"
 #include "game/shell/demo_screen.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
@@ -75,15 +76,23 @@ int main(int argc, char** argv) {
     });
   rt::AddServiceClients(runtime);
   LevelBuilder::Install(runtime);
-  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+  RegisterScreens(runtime);
+
+  // Without --level (or --autoplay) the app starts on its first screen and
+  // walks the whole road: consent, splash, main menu, loading, play.
+  const bool direct = !rt::ExtraOption(options, "--level").empty() || rt::HasExtraFlag(options, "--autoplay");
+  if (!direct) {
+    runtime.LoadScreen(0);
+    return app.Run();
+  }
+
+  // --level strips:3 or shapes:N opens that level at once (the first Strips level by default).
   // Opening a level directly skips the first screen, which would make the ads manager.
   if (!AdsManager::Instance) {
     rt::Object* ads = runtime.CreateObject("AdsManager", nullptr, false);
     ConfigureAdsManager(*ads->AddComponent<AdsManager>(), runtime.settings());
     ads->SetActive(true);
   }
-
-  // --level strips:3 or shapes:N picks the level (the first Strips level by default).
   SharedObjects::EnsureGameManager(runtime);
   const std::string level = rt::ExtraOption(options, "--level", "strips:1");
   const size_t colon = level.find(':');

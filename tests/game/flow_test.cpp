@@ -1,0 +1,313 @@
+// The shell around a level: the sound toggles, the countdown label, the end of
+// a level and its unlock progress, and the road through the screens in game time.
+#include <gtest/gtest.h>
+
+#include "game/ads/AdsManager.h"
+#include "game/play/LevelBuilder.h"
+#include "game/play/LevelController.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
+#include "game/shell/LoadingCharacter.h"
+#include "game/shell/SaveKeys.h"
+#include "game/shell/Screens.h"
+#include "game/shell/SounOnOff.h"
+#include "game/shell/SoundManager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/headless_driver.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+rt::RuntimeConfig Config() {
+  rt::RuntimeConfig c;
+  c.settings.Load(rt::AssetPath("settings.json"));
+  return c;
+}
+
+// A runtime with every screen of the game registered; the kept game manager
+// of an earlier test is let go.
+class Flow : public ::testing::Test {
+ protected:
+  Flow() : runtime(Config()), driver(runtime) {
+    rt::Log::SetConsole(false);
+    GameManager::Instance = nullptr;
+    AdsManager::ResetRunState();
+    rt::AddPhysics(runtime);
+    LevelBuilder::Install(runtime);
+    RegisterScreens(runtime);
+  }
+  ~Flow() override { GameManager::Instance = nullptr; }
+
+  rt::AudioSource* Effects() { return SoundManager::Instance->audio_src_Other.get(); }
+  rt::AudioSource* Music() { return SoundManager::Instance->audio_src_Bg.get(); }
+  bool Silent() {
+    return driver.RunUntil([&] { return !Effects()->isPlaying(); }, 5);
+  }
+
+  // Opens level `number` (0-based) of Strips on the gameplay screen.
+  LevelController* Play(int number) {
+    SharedObjects::EnsureGameManager(runtime);
+    GameManager::Instance->Mode = LevelType::Strips;
+    GameManager::Instance->LevelNo = number;
+    runtime.LoadScreen("GamePlay");
+    return Started();
+  }
+  LevelController* Started() {
+    LevelController* lc = nullptr;
+    driver.RunUntil([&] { return (lc = runtime.FindComponent<LevelController>()) && lc->started(); }, 2);
+    return lc;
+  }
+  std::string TimerText(LevelController* lc) { return lc->Timer->text; }
+
+  rt::LogCapture log;
+  rt::Runtime runtime;
+  rt::HeadlessDriver driver;
+};
+
+TEST_F(Flow, SoundTogglesClickOnlyWhenSwitchingEffectsOff) {
+  Play(0);
+  runtime.FindObject("Settings")->GetComponent<rt::Button>()->Click();
+  driver.Frame();
+  rt::Object* panel = runtime.FindObject("Setting_Pannel");
+  ASSERT_TRUE(panel && panel->activeSelf());
+  EXPECT_EQ(GameManager::Instance->Setting_Pannel.get(), panel);
+  SounOnOff* toggles = panel->GetComponent<SounOnOff>();
+  ASSERT_TRUE(toggles->started());
+  // Fresh install: both on, both marks hidden.
+  EXPECT_TRUE(toggles->s_val && toggles->m_val);
+  EXPECT_FALSE(toggles->S_Cancel->activeSelf());
+  EXPECT_FALSE(toggles->M_Cancel->activeSelf());
+
+  ASSERT_TRUE(Silent());
+  toggles->Sound->Click();  // on -> off: the click still sounds
+  EXPECT_TRUE(Effects()->isPlaying());
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::Sound), 1);
+  EXPECT_TRUE(toggles->S_Cancel->activeSelf());
+
+  ASSERT_TRUE(Silent());
+  toggles->Music->Click();  // effects off: the music changes without a click
+  EXPECT_FALSE(Effects()->isPlaying());
+  EXPECT_TRUE(Music()->mute());
+  EXPECT_TRUE(Music()->isPlaying()) << "muted, not stopped";
+  EXPECT_TRUE(toggles->M_Cancel->activeSelf());
+
+  toggles->Sound->Click();  // off -> on: silent
+  EXPECT_FALSE(Effects()->isPlaying());
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::Sound), 0);
+  EXPECT_FALSE(toggles->S_Cancel->activeSelf());
+
+  toggles->Music->Click();  // effects on again: this one clicks, the music comes back
+  EXPECT_TRUE(Effects()->isPlaying());
+  EXPECT_FALSE(Music()->mute());
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::Music), 0);
+
+  panel->Find("Close")->GetComponent<rt::Button>()->Click();
+  EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(Flow, ASourceStillPlayingSkipsItsOwnRepeat) {
+  Play(0);
+  SoundManager* sound = SoundManager::Instance.get();
+  rt::AudioSource* own = runtime.CreateObject("Screw")->AddComponent<rt::AudioSource>();
+  const float length = sound->GameplayClips[1]->length();
+  ASSERT_GT(length, 0.05f);
+  sound->PlaySingleSound(1, own);
+  driver.RunFor(length / 2);
+  sound->PlaySingleSound(1, own);  // skipped: a stacked copy would still sound after `length`
+  driver.RunFor(length / 2 + 0.05f);
+  EXPECT_FALSE(own->isPlaying());
+  sound->PlaySingleSound(1, own);  // free again: plays
+  EXPECT_TRUE(own->isPlaying());
+  // With effects off nothing plays on it.
+  driver.RunFor(length + 0.05f);
+  runtime.store().SetInt(SaveKeys::Sound, 1);
+  sound->PlaySingleSound(1, own);
+  EXPECT_FALSE(own->isPlaying());
+}
+
+TEST_F(Flow, CountdownLabelAndTheLossOnTheFrameAfterZero) {
+  LevelController* lc = Play(0);
+  ASSERT_TRUE(lc && lc->timerIsRunning);
+  const float dt = 1.0f / 60.0f;
+  struct Case {
+    float left;
+    const char* text;
+  };
+  const Case cases[] = {{59.5f, "<color=#FFFFFF> 01:00</color>"},
+                        {10.2f, "<color=#FFFFFF> 00:11</color>"},
+                        {9.7f, "<color=#ff3853> 00:10</color>"},
+                        {0.005f - dt, "<color=#ff3853> 00:00</color>"}};  // the last frame, below zero
+  for (const Case& c : cases) {
+    lc->timeRemaining = c.left + dt;
+    driver.Frame();
+    EXPECT_EQ(TimerText(lc), c.text) << c.left;
+  }
+  EXPECT_FALSE(lc->isLevelFinalize);
+  EXPECT_FALSE(log.Contains("Time has run out!"));
+  driver.Frame();
+  EXPECT_TRUE(log.Contains("Time has run out!"));
+  EXPECT_TRUE(lc->isLevelFinalize);
+  EXPECT_FALSE(lc->timerIsRunning);
+  EXPECT_EQ(lc->timeRemaining, 0);
+  EXPECT_TRUE(lc->LevelFail->activeSelf());
+}
+
+TEST_F(Flow, ALevelIsWonOrLostOnlyOnce) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "won, then lost" : "lost, then won");
+    runtime.store().SetInt(SaveKeys::CoinCounter, 1000);
+    runtime.store().SetInt(SaveKeys::UnlockLevels(LevelType::Strips), 0);
+    LevelController* lc = Play(0);
+    ASSERT_TRUE(lc);
+    lc->LevelDone(first);
+    const std::string timerText = TimerText(lc);
+    lc->LevelDone(!first);
+    driver.RunFor(0.5f);
+    EXPECT_EQ(lc->LevelComp->activeSelf(), first);
+    EXPECT_EQ(lc->LevelFail->activeSelf(), !first);
+    EXPECT_EQ(TimerText(lc), timerText) << "the countdown stands still";
+    EXPECT_EQ(runtime.store().GetInt(SaveKeys::CoinCounter), first ? 1050 : 1000);
+    EXPECT_EQ(runtime.store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips)), first ? 1 : 0);
+    EXPECT_EQ(log.Count("Level Comp  "), 2u);  // both calls log, one counts
+    log.Clear();
+  }
+}
+
+TEST_F(Flow, UnlockProgressAndTheNextLevel) {
+  struct Case {
+    const char* label;
+    int unlocked;  // stored before
+    int played;
+    bool skipFirst;  // skip `played` (the reward action), then win the level after it
+    int storedAfter;
+    int nextAfter;
+  };
+  const int count = 12;
+  const Case cases[] = {
+      {"newest level", 3, 3, false, 4, 4},
+      {"last level of the family", count - 1, count - 1, false, count - 1, 0},
+      {"an older level", 5, 2, false, 5, 3},
+      {"after a skip of the newest", 3, 3, true, 3, 5},
+  };
+  const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    runtime.store().SetInt(key, c.unlocked);
+    runtime.store().SetInt(SaveKeys::CoinCounter, 0);
+    LevelController* lc = Play(c.played);
+    ASSERT_TRUE(lc);
+    ASSERT_EQ(GameManager::Instance->LevelCount(), count);
+    if (c.skipFirst) {
+      lc->LevelLoad(true);  // what a watched reward video runs
+      lc = Started();
+      ASSERT_EQ(lc->levelIndex, c.played + 1);
+      EXPECT_EQ(runtime.store().GetInt(key), c.unlocked) << "a skip unlocks nothing";
+    }
+    lc->LevelDone(true);
+    EXPECT_EQ(runtime.store().GetInt(key), c.storedAfter);
+    EXPECT_EQ(runtime.store().GetInt(SaveKeys::CoinCounter), 50) << "every win pays";
+    lc->LevelLoad(true);
+    lc = Started();
+    ASSERT_TRUE(lc);
+    EXPECT_EQ(GameManager::Instance->LevelNo, c.nextAfter);
+    EXPECT_EQ(lc->levelIndex, c.nextAfter);
+  }
+}
+
+// Each hand-over, in game time: a screen starts, waits a frame, fills its bar
+// over its fixed time and asks for the next screen, which loads at the end of
+// that frame. Half-speed game time doubles the real time, not the game time.
+TEST_F(Flow, TheRoadOfOneLevelInGameTime) {
+  runtime.SetTimeScale(0.5f);
+  double gameAt = 0, realAt = 0;
+  std::string seen;
+  auto waitFor = [&](const std::string& name) {
+    const double g = runtime.clock().time, r = runtime.clock().realTime;
+    const bool ok = driver.RunUntil([&] { return runtime.screenName() == name; }, 30);
+    gameAt = runtime.clock().time - g;
+    realAt = runtime.clock().realTime - r;
+    return ok;
+  };
+  const double frame = 1.0 / 120;  // one frame of game time at half speed
+  runtime.LoadScreen(0);
+  ASSERT_TRUE(waitFor("Splash"));
+  ASSERT_TRUE(waitFor("MainMenu"));
+  EXPECT_NEAR(gameAt, 6 + frame, 1.5 * frame);
+  EXPECT_NEAR(realAt, 2 * gameAt, 1e-3);
+
+  runtime.FindObject("Strips")->GetComponent<rt::Button>()->Click();
+  EXPECT_EQ(GameManager::Instance->SceneName, "GamePlay");
+  ASSERT_TRUE(waitFor("Loading"));
+  const double loadingFrom = runtime.clock().time;
+  // The worker walks its path and sits down before the bar is full.
+  rt::Ref<LoadingCharacter> worker(runtime.FindComponent<LoadingCharacter>());
+  ASSERT_TRUE(worker);
+  rt::Animator* anim = worker->object().GetComponent<rt::Animator>();
+  ASSERT_TRUE(driver.RunUntil([&] { return anim->currentClip() == "Win"; }, 10));
+  EXPECT_EQ(runtime.screenName(), "Loading");
+  EXPECT_EQ(worker->count, static_cast<int>(worker->points.size()));
+  ASSERT_TRUE(waitFor("GamePlay"));
+  EXPECT_NEAR(runtime.clock().time - loadingFrom, 2.5 + frame, 1.5 * frame);
+  EXPECT_FALSE(worker) << "the loading screen is gone";
+
+  LevelController* lc = Started();
+  ASSERT_TRUE(lc);
+  EXPECT_EQ(lc->levelIndex, 0);
+  lc->Home();
+  ASSERT_TRUE(waitFor("Loading"));
+  ASSERT_TRUE(waitFor("MainMenu"));
+  EXPECT_NEAR(gameAt, 2.5 + frame, 1.5 * frame);
+}
+
+TEST_F(Flow, TheWorkerWalksItsPathFacingTheWayItGoesAndSits) {
+  struct Case {
+    const char* label;
+    std::vector<rt::Vec3> path;
+    float toiletX;
+    float facing;  // x scale when seated
+  };
+  const Case cases[] = {
+      {"one point: no turn", {{1, 0, 0}}, 1, 1},
+      {"walks left", {{0, 0, 0}, {-2, 0, 0}}, -3, -0.7f},
+      {"left, then straight up keeps facing left", {{0, 0, 0}, {-2, 0, 0}, {-2, 2, 0}}, -2, -0.7f},
+      {"right", {{0, 0, 0}, {2, 1, 0}}, 4, 0.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    rt::Object* toilet = runtime.CreateObject("Toilet");
+    toilet->SetPosition({c.toiletX, 0, 0});
+    rt::Object* o = runtime.CreateObject("Worker", nullptr, false);
+    rt::Animator* anim = o->AddComponent<rt::Animator>([](rt::Animator& a) {
+      a.clips = {{"Idle", {rt::Sprite{}}, 1}, {"Walk", {rt::Sprite{}}, 8}, {"Win", {rt::Sprite{}}, 1, false}};
+    });
+    std::vector<rt::Ref<rt::Object>> points;
+    for (rt::Vec3 p : c.path) {
+      points.emplace_back(runtime.CreateObject("P"));
+      points.back()->SetPosition(p);
+    }
+    LoadingCharacter* w = o->AddComponent<LoadingCharacter>([&](LoadingCharacter& l) {
+      l.Toilet = toilet;
+      l.points = points;
+      l.t = 4;
+    });
+    o->SetActive(true);
+    driver.Frame();
+    EXPECT_EQ(anim->currentClip(), "Walk");
+    driver.RunFor(2);
+    EXPECT_EQ(w->count, static_cast<int>(c.path.size()));
+    EXPECT_EQ(anim->currentClip(), "Win");
+    EXPECT_NEAR(o->position().x, c.toiletX, 1e-4);
+    EXPECT_FLOAT_EQ(o->localScale().x, c.facing);
+    o->Destroy();
+    toilet->Destroy();
+    for (auto& p : points) p->Destroy();
+    driver.Frame();
+  }
+}
+
+}  // namespace
