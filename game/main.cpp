@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
   if (rt::HasExtraFlag(options, "--autoplay")) {
     rt::Object* o = runtime.CreateObject("Autoplay");
     autoplay = o->AddComponent<Autoplay>([&](Autoplay& a) {
-      a.playOn = rt::HasExtraFlag(options, "--play-on");
+      // After a win it goes on through the next-level button to the family's last level.
+      a.playOn = !rt::HasExtraFlag(options, "--one");
       a.quitWhenDone = true;
     });
   }

@@ -303,7 +303,7 @@ SPECIALS = {6: "key", 8: "brush", 10: "reward", 12: "key"}
 
 def plays_through(game, family, n):
     with tempfile.TemporaryDirectory() as data:
-        r = subprocess.run([game, "--headless", "--autoplay", "--frames", "40000", "--size", "270x480",
+        r = subprocess.run([game, "--headless", "--autoplay", "--one", "--frames", "40000", "--size", "270x480",
                             "--level", f"{family.lower()}:{n}", "--data-dir", data, "--seed", "1"],
                            capture_output=True, text=True)
     return r.returncode == 0 and ": won in" in r.stdout
