@@ -192,48 +192,37 @@ void LevelController::Home() {
 
 // --- powers
 
-void LevelController::UseScrew() {
+// The click, then one use of the power; with none left the shop opens on it instead.
+bool LevelController::Spend(Shop_Type power) {
   Click();
-  if (SetScrew() <= 0) {
-    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Screw;
+  const int kind = static_cast<int>(power);
+  if (Count(kind) <= 0) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = power;
     if (Shop_Panel) Shop_Panel->SetActive(true);
-    return;
+    return false;
   }
-  SetSetScrew(SetScrew() - 1);
+  SetCount(kind, Count(kind) - 1);
+  return true;
+}
+
+void LevelController::UseScrew() {
+  if (!Spend(Shop_Type::Screw)) return;
   // Nothing to take out: the use is given back.
   if (Level* l = currentLevel.get(); !l || !l->RemoveScrew()) SetSetScrew(SetScrew() + 1);
 }
 
 void LevelController::UsePlate() {
-  Click();
-  if (SetPlate() <= 0) {
-    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Plate;
-    if (Shop_Panel) Shop_Panel->SetActive(true);
-    return;
-  }
-  SetSetPlate(SetPlate() - 1);
+  if (!Spend(Shop_Type::Plate)) return;
   if (Level* l = currentLevel.get(); !l || !l->RemovePlate()) SetSetPlate(SetPlate() + 1);
 }
 
 void LevelController::AddTimer() {
-  Click();
-  if (SetTimer() <= 0) {
-    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Timer;
-    if (Shop_Panel) Shop_Panel->SetActive(true);
-    return;
-  }
-  SetSetTimer(SetTimer() - 1);
+  if (!Spend(Shop_Type::Timer)) return;
   timeRemaining += 20;
 }
 
 void LevelController::UseBomb() {
-  Click();
-  if (SetBomb() <= 0) {
-    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Bomb;
-    if (Shop_Panel) Shop_Panel->SetActive(true);
-    return;
-  }
-  SetSetBomb(SetBomb() - 1);
+  if (!Spend(Shop_Type::Bomb)) return;
   if (Bomb) Bomb->SetActive(true);
   if (rt::Button* b = Bomb_Btn.get()) {
     b->interactable = false;

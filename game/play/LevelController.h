@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Shop_Type.h"
 #include "platform/core/object.h"
 
 class GotoScene;
@@ -75,5 +76,6 @@ class LevelController : public rt::ComponentOf<LevelController> {
   void Generate_Level();
   void DisplayTime(float timeToDisplay);
   int Count(int shopType) const;
+  bool Spend(Shop_Type power);
   void SetCount(int shopType, int value);
 };

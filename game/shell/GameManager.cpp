@@ -1,5 +1,6 @@
 #include "GameManager.h"
 
+#include "game/ads/AdsManager.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
 #include "platform/core/key_value_store.h"
@@ -29,7 +30,7 @@ void GameManager::OnDestroy() {
 void GameManager::SetAd_call(int value) {
   ad = value;
   if (value == 2) {
-    if (AdPacingHook) AdPacingHook();
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->Show_Ad_Inter({}, false);
     ad = 0;
   }
 }

@@ -4,7 +4,6 @@
 // later copy removes itself at once.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,6 @@ class GameManager : public rt::ComponentOf<GameManager> {
   // Interstitial pacing counter: every second gameplay start asks for an interstitial.
   int Ad_call() const { return ad; }
   void SetAd_call(int value);
-  // What the pacing asks for when it is reached (the ads manager's interstitial request).
-  static inline std::function<void()> AdPacingHook;
 
   // Shows or hides the power shop (with the click).
   void Shop_Check(bool val);
