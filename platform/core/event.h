@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/operation_key.h"
 #include "platform/core/ref.h"
 
 namespace rt {
@@ -87,7 +88,7 @@ class Event {
   }
 
  private:
-  using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+  using Key = OperationKey;
   struct Entry {
     RefBase target;
     bool hasTarget;
@@ -105,10 +106,7 @@ class Event {
 
   template <class P>
   static Key KeyOf(P p) {
-    static_assert(sizeof(P) <= sizeof(Key));
-    Key k{};
-    std::memcpy(k.data(), &p, sizeof(P));
-    return k;
+    return KeyOfOperation(p);
   }
 
   bool RemoveLast(const RefBase& target, bool hasTarget, const Key& key, const std::string& name) {

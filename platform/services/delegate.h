@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/operation_key.h"
 #include "platform/core/ref.h"
 
 namespace rt {
@@ -50,7 +51,7 @@ class Delegate {
   bool operator==(const Delegate& other) const;
 
  private:
-  using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+  using Key = OperationKey;
   struct Entry {
     RefBase target;
     bool hasTarget = false;
@@ -67,10 +68,7 @@ class Delegate {
   explicit Delegate(std::shared_ptr<const List> entries) : entries_(std::move(entries)) {}
   template <class P>
   static Key KeyOf(P p) {
-    static_assert(sizeof(P) <= sizeof(Key));
-    Key k{};
-    std::memcpy(k.data(), &p, sizeof(P));
-    return k;
+    return KeyOfOperation(p);
   }
 
   std::shared_ptr<const List> entries_;
