@@ -25,6 +25,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -385,4 +386,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     close->onClick.Add(close, "close", [settings] { settings(false); });
   }
   controllerObj->SetActive(true);
+  // Escape (the back key) goes home, as the home button does.
+  if (rt::UiSystem* ui = rt.GetSystem<rt::UiSystem>())
+    ui->AddBackHandler(lc, [ctl] {
+      if (LevelController* c = ctl.get()) c->Home();
+    });
 }

@@ -10,6 +10,7 @@
 #include "game/play/LevelController.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
+#include "game/shell/Screens.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -92,6 +93,28 @@ TEST(GamePlay, AMissingLevelShowsAMessageWithAWayHome) {
   ASSERT_NE(lc, nullptr);
   EXPECT_FALSE(lc->currentLevel);
   EXPECT_FALSE(lc->timerIsRunning);
+  GameManager::Instance = nullptr;
+}
+
+TEST(GamePlay, TheBackKeyGoesHomeThroughTheLoadingScreen) {
+  rt::Log::SetConsole(false);
+  rt::RuntimeConfig config;
+  config.settings.Load(rt::AssetPath("settings.json"));
+  rt::Runtime runtime(std::move(config));
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  rt::UiSystem& ui = rt::UiSystem::Install(runtime);
+  rt::AddPhysics(runtime);
+  LevelBuilder::Install(runtime);
+  RegisterScreens(runtime);
+  SharedObjects::EnsureGameManager(runtime);
+  runtime.LoadScreen("GamePlay");
+  rt::HeadlessDriver driver(runtime);
+  driver.Frames(3);
+  ASSERT_EQ(runtime.screenName(), "GamePlay");
+  EXPECT_TRUE(ui.Back());
+  driver.Frame();
+  EXPECT_EQ(runtime.screenName(), "Loading");
+  EXPECT_EQ(GameManager::Instance->SceneName, "MainMenu");
   GameManager::Instance = nullptr;
 }
 
