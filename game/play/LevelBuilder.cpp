@@ -140,6 +140,7 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
   for (const std::string& skin : ScrewSkins()) looks.emplace_back(runtime.templates().Load("Prefebs/Screws/" + skin));
 
   // Holes.
+  std::vector<Screw*> holes;
   for (size_t i = 0; i < d.holes.size(); ++i) {
     const LevelHoleData& h = d.holes[i];
     rt::Object* hole = Child(runtime, levelObj, ("Hole" + std::to_string(i)).c_str(), h.at);
@@ -185,6 +186,7 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
       s.Screw_Start = h.start;
     });
     trigger->AddComponent<MaskCollider>([&](MaskCollider& m) { m._screw = screw; });
+    holes.push_back(screw);
     // What the bomb's blast area meets: a small trigger on the screws' layer.
     rt::Object* blast = Child(runtime, hole, "BombCollision");
     blast->SetLayer(screwLayer);
@@ -196,9 +198,6 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
   }
 
   // Tools: a key or a brush, each freeing one hole when a plate's body touches it.
-  std::vector<Screw*> holes;
-  for (size_t i = 0; i < d.holes.size(); ++i)
-    holes.push_back(levelObj->Find("Hole" + std::to_string(i))->GetComponent<Screw>());
   const int toolsLayer = rt::PhysicsLayers::IndexOf(settings, "Tools");
   for (size_t i = 0; i < d.tools.size(); ++i) {
     const LevelToolData& t = d.tools[i];

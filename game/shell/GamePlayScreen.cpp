@@ -65,6 +65,23 @@ void SharedObjects::AddSoundManager(rt::Runtime& rt, const char* music) {
   o->SetActive(true);
 }
 
+void SharedObjects::AddWallet(rt::Runtime& rt) {
+  rt::Object* coin = rt.templates().Has("Prefebs/Coin") ? rt.templates().Load("Prefebs/Coin") : nullptr;
+  if (!coin) {
+    coin = &rt.templates().Create("Prefebs/Coin", "Coin");
+    coin->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+      r.sprite = rt::Sprite::FromFile("art/coin.svg", {0.7f, 0.7f});
+      r.sortingLayerName = "Front";
+    });
+  }
+  rt::Object* wallet = rt.CreateObject("Wallet", nullptr, false);
+  wallet->AddComponent<CoinHandler>([&](CoinHandler& c) {
+    c.CoinsPrefeb = coin;
+    c.Spread = 0.6f;
+  });
+  wallet->SetActive(true);
+}
+
 void GamePlayScreen::Build(rt::Runtime& rt) {
   SharedObjects::EnsureGameManager(rt);
   SharedObjects::AddSoundManager(rt, "music_play");
@@ -154,19 +171,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
                                         centre, {0, -270}, {420, 160});
 
   // Coin flight pieces.
-  rt::Object* wallet = rt.CreateObject("Wallet", nullptr, false);
-  rt::Object& coinTemplate = rt.templates().Create("Prefebs/Coin", "Coin");
-  coinTemplate.AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
-    r.sprite = rt::Sprite::FromFile("art/coin.svg", {0.7f, 0.7f});
-    r.sortingLayerName = "Front";
-  });
-  wallet->AddComponent<CoinHandler>([&](CoinHandler& c) {
-    c.CoinsPrefeb = &coinTemplate;
-    c.Spread = 0.6f;
-    c.Coin_Size = 1;
-    c.Duration = 1;
-  });
-  wallet->SetActive(true);
+  SharedObjects::AddWallet(rt);
   coinBar->AddComponent<CoinBar>([&](CoinBar& b) {
     b.CoinText = coinText;
     b.CoinPos = &coinIcon->object();

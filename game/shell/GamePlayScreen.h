@@ -16,4 +16,6 @@ struct GamePlayScreen {
 struct SharedObjects {
   static void EnsureGameManager(rt::Runtime& runtime);
   static void AddSoundManager(rt::Runtime& runtime, const char* music);
+  // The screen's coin wallet, its coins copied from one coin template.
+  static void AddWallet(rt::Runtime& runtime);
 };

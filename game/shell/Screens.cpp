@@ -130,17 +130,7 @@ void BuildMainMenu(rt::Runtime& rt) {
     b.CoinText = coinText;
     b.CoinPos = &coinIcon->object();
   });
-  rt::Object& coinTemplate = rt.templates().Create("Prefebs/Coin", "Coin");
-  coinTemplate.AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
-    r.sprite = rt::Sprite::FromFile("art/coin.svg", {0.7f, 0.7f});
-    r.sortingLayerName = "Front";
-  });
-  rt::Object* wallet = rt.CreateObject("Wallet", nullptr, false);
-  wallet->AddComponent<CoinHandler>([&](CoinHandler& c) {
-    c.CoinsPrefeb = &coinTemplate;
-    c.Spread = 0.6f;
-  });
-  wallet->SetActive(true);
+  SharedObjects::AddWallet(rt);
   coinBar->SetActive(true);
 
   // One big button per family; the level map takes their place later.

@@ -207,7 +207,7 @@ void AdNetworkClient::RunOnNextFrame(std::function<void()> action) {
 }
 
 void AdNetworkClient::Raise(float delay, std::function<void()> callback) {
-  pending_.push_back({runtime_.clock().realTime + delay, seq_++, std::move(callback)});
+  pending_.Add(runtime_.clock().realTime + delay, std::move(callback));
 }
 
 void AdNetworkClient::OnInput(Runtime& runtime) {
@@ -225,22 +225,10 @@ void AdNetworkClient::OnInput(Runtime& runtime) {
 }
 
 void AdNetworkClient::RaiseDue() {
-  const double now = runtime_.clock().realTime + kTimeEpsilon;
-  std::vector<Pending> due;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->due <= now) {
-      due.push_back(std::move(*it));
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::vector<std::function<void()>> due = pending_.TakeDue(runtime_.clock().realTime);
   if (due.empty()) return;
-  std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
   auto raise = [&due] {
-    for (auto& p : due) p.callback();
+    for (auto& callback : due) callback();
   };
   if (onFrameLoop_) {
     raise();

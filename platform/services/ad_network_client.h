@@ -19,6 +19,7 @@
 #include "platform/core/event.h"
 #include "platform/core/random.h"
 #include "platform/core/system.h"
+#include "platform/services/delayed_callbacks.h"
 #include "platform/services/ad_presenter.h"
 #include "platform/services/ad_script.h"
 #include "platform/services/ad_types.h"
@@ -96,12 +97,6 @@ class AdNetworkClient : public System {
  private:
   friend class FullScreenAd;
   friend class BannerView;
-  struct Pending {
-    double due;
-    uint64_t seq;
-    std::function<void()> callback;
-  };
-
   void Present(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward)> onReward);
   void LoadBanner(std::shared_ptr<BannerView> view, const AdRequest& request);
   template <class Ad>
@@ -122,10 +117,9 @@ class AdNetworkClient : public System {
   std::weak_ptr<FullScreenAd> onScreen_;
   Random random_;
   std::vector<std::function<void()>> nextFrame_;
-  std::vector<Pending> pending_;
+  DelayedCallbacks pending_;
   std::vector<Request> loads_;
   std::vector<Request> shows_;
-  uint64_t seq_ = 0;
   uint64_t responses_ = 0;
   int initializeCalls_ = 0;
   bool onFrameLoop_ = false;

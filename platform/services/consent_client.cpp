@@ -38,7 +38,7 @@ std::string ConsentClient::Outcome(const std::optional<std::string>& scripted, c
 }
 
 void ConsentClient::Later(float seconds, std::function<void()> callback) {
-  pending_.push_back({runtime_.clock().realTime + seconds, std::move(callback)});
+  pending_.Add(runtime_.clock().realTime + seconds, std::move(callback));
 }
 
 void ConsentClient::Update(const ConsentRequestParameters& request, Callback done) {
@@ -91,17 +91,7 @@ void ConsentClient::LoadAndShowConsentFormIfRequired(Callback dismissed) {
 
 void ConsentClient::OnInput(Runtime& runtime) {
   form_->Update();
-  const double now = runtime.clock().realTime + kTimeEpsilon;
-  std::vector<Pending> due;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->due <= now) {
-      due.push_back(std::move(*it));
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto& p : due) p.callback();
+  for (auto& callback : pending_.TakeDue(runtime.clock().realTime)) callback();
 }
 
 }  // namespace rt

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/system.h"
+#include "platform/services/delayed_callbacks.h"
 #include "platform/services/consent_form_presenter.h"
 
 namespace rt {
@@ -66,17 +67,13 @@ class ConsentClient : public System {
   void OnInput(Runtime& runtime) override;
 
  private:
-  struct Pending {
-    double due;
-    std::function<void()> callback;
-  };
   void Later(float seconds, std::function<void()> callback);
   std::string Outcome(const std::optional<std::string>& scripted, const char* key) const;
 
   Runtime& runtime_;
   ConsentScript script_;
   std::unique_ptr<ConsentFormPresenter> form_;
-  std::vector<Pending> pending_;
+  DelayedCallbacks pending_;
   std::optional<ConsentRequestParameters> lastRequest_;
   ConsentStatus status_ = ConsentStatus::Unknown;
   bool given_ = false;
