@@ -373,13 +373,14 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
       mark->object().SetActive(false);
       return std::make_pair(b, &mark->object());
     };
-    auto [soundBtn, soundMark] = toggle("Sound", "art/icon_sound.svg", -150);
-    auto [musicBtn, musicMark] = toggle("Music", "art/icon_music.svg", 150);
+    // Pairs, not structured bindings: the browser build's compiler cannot capture those.
+    const auto sound = toggle("Sound", "art/icon_sound.svg", -150);
+    const auto music = toggle("Music", "art/icon_music.svg", 150);
     settingsPanel->AddComponent<SounOnOff>([&](SounOnOff& s) {
-      s.Sound = soundBtn;
-      s.S_Cancel = soundMark;
-      s.Music = musicBtn;
-      s.M_Cancel = musicMark;
+      s.Sound = sound.first;
+      s.S_Cancel = sound.second;
+      s.Music = music.first;
+      s.M_Cancel = music.second;
     });
     rt::Button* close = UiKit::Button(rt, card, "Close", "art/button_round_red.svg", "art/icon_close.svg", "",
                                       {1, 1}, {-40, -40}, {120, 120});
