@@ -168,17 +168,20 @@ void LevelController::LevelDone(bool val) {
   const LevelType family = gm ? gm->Mode : LevelType::Strips;
   const int count = gm ? gm->LevelCount() : 0;
   const std::string key = SaveKeys::UnlockLevels(family);
+  // The unlock and the coins of a win land together or not at all.
+  rt::KeyValueStore::Transaction win(store());
   const int u = store().GetInt(key);
   if (u == levelIndex) {
     levelIndex = u + 1;
-    rt::Log::Write("Latest Level");
-    rt::Log::Write(key + "   " + std::to_string(u));
+    win.LogAfterCommit("Latest Level");
+    win.LogAfterCommit(key + "   " + std::to_string(u));
     if (u + 1 < count) store().SetInt(key, levelIndex);
   }
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
     coins->Coins_Update(50, true, true, 1.0f, {p.x, p.y});
   }
+  win.Commit();
 }
 
 void LevelController::LevelLoad(bool val) {
