@@ -172,7 +172,8 @@ int App::Run() {
   auto next = last;
   // Headless, only the frame a screenshot is taken of is drawn: the game's
   // logic, physics, interface and input do not depend on drawing.
-  if (headless) render_->SetDrawing(false);
+  // (Settings "render.headlessDrawsEveryFrame" draws them all, as a check.)
+  if (headless && !runtime_.settings().Bool("render.headlessDrawsEveryFrame", false)) render_->SetDrawing(false);
   for (int i = 0; (frames < 0 || i < frames) && !runtime_.quitRequested(); ++i) {
     PumpEvents();
     if (runtime_.quitRequested()) break;
