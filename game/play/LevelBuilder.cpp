@@ -9,6 +9,7 @@
 #include "RemoveLock.h"
 #include "Plates.h"
 #include "Screw.h"
+#include "game/shell/SkinCatalog.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/data.h"
 #include "platform/core/log.h"
@@ -61,14 +62,9 @@ rt::SpriteRenderer* Sprite(rt::Object* o, const std::string& art, float size, co
 
 }  // namespace
 
-const std::vector<std::string>& LevelBuilder::ScrewSkins() {
-  static const std::vector<std::string> skins = {"steel", "brass", "copper", "black", "gold", "candy"};
-  return skins;
-}
-
 void LevelBuilder::BuildScrewLooks(rt::Runtime& runtime) {
   const int screwLayer = rt::PhysicsLayers::IndexOf(runtime.settings(), "Screws");
-  for (const std::string& skin : ScrewSkins()) {
+  for (const std::string& skin : SkinCatalog::Names(Spin_Item::Screw)) {
     const std::string path = "Prefebs/Screws/" + skin;
     if (runtime.templates().Has(path)) continue;
     rt::Object& look = runtime.templates().Create(path, "Screw_" + skin);
@@ -112,7 +108,7 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
   const int boardItems = rt::PhysicsLayers::IndexOf(settings, "BoardItems");
   const int screwLayer = rt::PhysicsLayers::IndexOf(settings, "Screws");
   const std::vector<rt::Color> colors = LayerColors(settings);
-  const int skins = static_cast<int>(ScrewSkins().size());
+  const std::vector<std::string>& skins = SkinCatalog::Names(Spin_Item::Screw);
 
   // The level object: the board's picture, the fallen-plate trigger below it, the Level.
   rt::Object* levelObj = Child(runtime, &root, "Level");
@@ -137,7 +133,7 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
   bord->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) { c.size = {d.boardSize.x, 40}; });
 
   std::vector<rt::Ref<rt::Object>> looks;
-  for (const std::string& skin : ScrewSkins()) looks.emplace_back(runtime.templates().Load("Prefebs/Screws/" + skin));
+  for (const std::string& skin : skins) looks.emplace_back(runtime.templates().Load("Prefebs/Screws/" + skin));
 
   // Holes.
   std::vector<Screw*> holes;
@@ -176,9 +172,8 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
       s._click = button;
       s._Tab_Part = particles;
       s.ScrewSet = looks;
-      for (int k = 0; k < skins; ++k)
-        s.RustSprite.push_back(rt::Sprite::FromFile("art/rust_" + ScrewSkins()[static_cast<size_t>(k)] + ".svg",
-                                                    {kScrewSize, kScrewSize}));
+      for (const std::string& skin : skins)
+        s.RustSprite.push_back(rt::Sprite::FromFile("art/rust_" + skin + ".svg", {kScrewSize, kScrewSize}));
       s.Lock_Icon = lockIcon;
       s.Reward_Icon = rewardIcon;
       s.Rust_screw = rust;

@@ -15,9 +15,6 @@ class Runtime;
 
 class LevelBuilder {
  public:
-  // The screw skins, in the order of the saved "Screw" index.
-  static const std::vector<std::string>& ScrewSkins();
-
   // Adds the level loader and the screw look templates to the runtime.
   static void Install(rt::Runtime& runtime);
 
