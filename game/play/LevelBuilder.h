@@ -15,6 +15,9 @@ class Runtime;
 
 class LevelBuilder {
  public:
+  // The screw skins, in the order of the saved "Screw" index.
+  static const std::vector<std::string>& ScrewSkins();
+
   // Adds the level loader and the screw look templates to the runtime.
   static void Install(rt::Runtime& runtime);
 
@@ -23,4 +26,7 @@ class LevelBuilder {
 
  private:
   static void BuildScrewLooks(rt::Runtime& runtime);
+  static rt::Object& MakeScrewLook(rt::Runtime& runtime, rt::Object& look, const std::string& skin);
+  template <class LevelT, class HoleT, class MaskT>
+  static void BuildSet(rt::Runtime& runtime, const LevelData& level, rt::Object& root);
 };
