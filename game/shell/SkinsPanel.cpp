@@ -64,17 +64,7 @@ std::vector<rt::Ref<UnlockItem>>& TilesOf(BGBranchSpin& panel, Spin_Item kind) {
 
 }  // namespace
 
-const char* SkinsPanel::Title(Spin_Item kind) {
-  switch (kind) {
-    case Spin_Item::BG: return "Backgrounds";
-    case Spin_Item::Board: return "Boards";
-    case Spin_Item::Screw: break;
-  }
-  return "Screws";
-}
-
 Spin* SkinsPanel::BuildPage(rt::Runtime& rt, rt::Object* page, Spin_Item kind, BGBranchSpin& panel) {
-  UiKit::Label(rt, page, "Title", Title(kind), 72, {0.5f, 1}, {0, -70}, {900, 110});
   std::vector<rt::Ref<UnlockItem>>& tiles = TilesOf(panel, kind);
   for (int i = 0; i < SkinCatalog::Count(kind); ++i) tiles.emplace_back(Tile(rt, page, kind, i, panel));
 
@@ -88,13 +78,15 @@ Spin* SkinsPanel::BuildPage(rt::Runtime& rt, rt::Object* page, Spin_Item kind, B
   UiKit::Image(rt, price, "Coin", "art/coin.svg", {0.5f, 0.5f}, {-70, 0}, {58, 58});
   rt::Text* tag = UiKit::Label(rt, price, "Amount", "", 50, {0.5f, 0.5f}, {30, 2}, {180, 64});
   const std::string key = std::string("skins.spinPrice.") + SkinCatalog::KindText(kind);
-  return page->AddComponent<Spin>([&](Spin& s) {
+  Spin* wheel = page->AddComponent<Spin>([&](Spin& s) {
     s.spinButton = button;
     s.Spin_price = rt.settings().Int(key, 300);
     s.Spin_Tag = tag;
     s.spin_Item = kind;
     s.Manager = &panel;
   });
+  wheel->SetEnabled(false);  // the page bar enables the wheel of the page on show
+  return wheel;
 }
 
 rt::Button* SkinsPanel::RewardButton(rt::Runtime& rt, rt::Object* parent, BGBranchSpin& panel, rt::Vec2 anchor,

@@ -1,7 +1,8 @@
 // Builds the skins panel's contents: one page of skin tiles per kind, each in
-// a 3-column grid with its spin wheel's button and price under it, and the
-// reward-video button that pays coins. The panel's screen makes the page
-// objects (the pages of its swipe menu) and puts a BGBranchSpin on the panel.
+// a 3-column grid under the page's title with its spin wheel's button and
+// price at the bottom, and the reward-video button that pays coins. The
+// panel's screen makes the page objects (the pages of its swipe menu) and
+// puts a BGBranchSpin on the panel.
 #pragma once
 
 #include "game/economy/Spin_Item.h"
@@ -16,8 +17,6 @@ class Runtime;
 }  // namespace rt
 
 struct SkinsPanel {
-  // Page titles: "Backgrounds", "Boards", "Screws".
-  static const char* Title(Spin_Item kind);
   // Fills `page` with the tiles of `kind` (joined to `panel`'s lists) and the
   // kind's wheel; returns the wheel. Build it while the panel is inactive.
   static Spin* BuildPage(rt::Runtime& rt, rt::Object* page, Spin_Item kind, BGBranchSpin& panel);
