@@ -5,6 +5,7 @@
 #include "CoverFit.h"
 #include "SafeCamera.h"
 #include "SaveKeys.h"
+#include "SaveNotice.h"
 #include "SetBG.h"
 #include "SettingsPanel.h"
 #include "SkinCatalog.h"
@@ -43,6 +44,7 @@ void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
       g.Boards.push_back(rt::Sprite::FromFile(SkinCatalog::Picture(Spin_Item::Board, i), {0, 0}));
   });
   o->SetActive(true);
+  SaveNotice::Ensure(rt);  // kept too: tells the player once when progress can't be saved
 }
 
 void SharedObjects::AddSoundManager(rt::Runtime& rt, const char* music) {
