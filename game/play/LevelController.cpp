@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "Level.h"
+#include "LevelCheck.h"
 #include "game/ads/AdsManager.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GotoScene.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SkinCatalog.h"
 #include "game/shell/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
@@ -93,28 +95,37 @@ void LevelController::Generate_Level() {
   instance->SetLocalScale({1, 1, 1});
   instance->SetLocalPosition({0, -95, 0});
   Level* level = instance->GetComponentInChildren<Level>();
-  if (!level) {
+  // A level built from the check set reports to this controller as well.
+  LevelCheck* check = level ? nullptr : instance->GetComponentInChildren<LevelCheck>();
+  if (!level && !check) {
     rt::Log::Write("Template " + path + ": no Level component");
     if (LevelError) LevelError->SetActive(true);
     return;
   }
-  level->_manager = this;
-  currentLevel = level;
+  if (level) {
+    level->_manager = this;
+    currentLevel = level;
+  } else {
+    check->_manager = this;
+    currentCheck = check;
+  }
   if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
-  timeRemaining = level->Timer;
+  timeRemaining = level ? level->Timer : check->Timer;
   timerIsRunning = true;
   if (gm) {
-    const int board = store().GetInt(SaveKeys::Board);
-    const int bg = store().GetInt(SaveKeys::BG);
+    // Saved indices outside the skin lists fall back to skin 0, with one log line each.
+    const int board = SkinCatalog::SavedIndex(store(), Spin_Item::Board, static_cast<int>(gm->Boards.size()));
+    const int bg = SkinCatalog::SavedIndex(store(), Spin_Item::BG, static_cast<int>(gm->BGs.size()));
+    SkinCatalog::SavedIndex(store(), Spin_Item::Screw, SkinCatalog::Count(Spin_Item::Screw));  // the holes fall back quietly
     // A skin picture takes the place of the current one at the same size.
     auto dress = [](rt::SpriteRenderer* sr, const std::vector<rt::Sprite>& skins, int i) {
-      if (!sr || i < 0 || i >= static_cast<int>(skins.size())) return;
+      if (!sr || i >= static_cast<int>(skins.size())) return;
       rt::Sprite s = skins[static_cast<size_t>(i)];
       s.size = sr->sprite.size;
       s.pivot = sr->sprite.pivot;
       sr->sprite = s;
     };
-    dress(level->Board_sp.get(), gm->Boards, board);
+    if (level) dress(level->Board_sp.get(), gm->Boards, board);  // a check-set level has no board sprite
     dress(Bg.get(), gm->BGs, bg);
   }
 }
@@ -160,17 +171,20 @@ void LevelController::LevelDone(bool val) {
   const LevelType family = gm ? gm->Mode : LevelType::Strips;
   const int count = gm ? gm->LevelCount() : 0;
   const std::string key = SaveKeys::UnlockLevels(family);
+  // The unlock and the coins of a win land together or not at all.
+  rt::KeyValueStore::Transaction win(store());
   const int u = store().GetInt(key);
   if (u == levelIndex) {
     levelIndex = u + 1;
-    rt::Log::Write("Latest Level");
-    rt::Log::Write(key + "   " + std::to_string(u));
+    win.LogAfterCommit("Latest Level");
+    win.LogAfterCommit(key + "   " + std::to_string(u));
     if (u + 1 < count) store().SetInt(key, levelIndex);
   }
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
     coins->Coins_Update(50, true, true, 1.0f, {p.x, p.y});
   }
+  win.Commit();
 }
 
 void LevelController::LevelLoad(bool val) {
@@ -208,12 +222,12 @@ bool LevelController::Spend(Shop_Type power) {
 void LevelController::UseScrew() {
   if (!Spend(Shop_Type::Screw)) return;
   // Nothing to take out: the use is given back.
-  if (Level* l = currentLevel.get(); !l || !l->RemoveScrew()) SetSetScrew(SetScrew() + 1);
+  if (!OnLevel([](auto& l) { return l.RemoveScrew(); })) SetSetScrew(SetScrew() + 1);
 }
 
 void LevelController::UsePlate() {
   if (!Spend(Shop_Type::Plate)) return;
-  if (Level* l = currentLevel.get(); !l || !l->RemovePlate()) SetSetPlate(SetPlate() + 1);
+  if (!OnLevel([](auto& l) { return l.RemovePlate(); })) SetSetPlate(SetPlate() + 1);
 }
 
 void LevelController::AddTimer() {

@@ -1,0 +1,23 @@
+#include "MenuOpener.h"
+
+#include "CurrentMenu.h"
+#include "GameManager.h"
+#include "MainMenu.h"
+#include "platform/core/runtime.h"
+
+void MenuOpener::OnCreate() { object().KeepAcrossScreens(); }
+
+void MenuOpener::OnUpdate() {
+  MainMenu* menu = runtime().FindComponent<MainMenu>();
+  if (!menu || !menu->started()) return;
+  if (panel == 2) {
+    const GameManager* gm = GameManager::Instance.get();
+    menu->SelectMode(gm && gm->Mode == LevelType::Shapes ? 1 : 0);
+  } else if (panel != menu->currentPanel) {
+    menu->OnPanel(panel);
+  }
+  if (panel == 1 && page > 1)
+    if (CurrentMenu* pages = runtime().FindComponent<CurrentMenu>()) pages->OnPenal(page);
+  SetEnabled(false);
+  object().Destroy();
+}
