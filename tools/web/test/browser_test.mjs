@@ -98,6 +98,18 @@ async function main() {
     await shot(`${label}-menu`);
     return menu;
   };
+  const button = (s, name) => s.buttons.find((b) => b.name === name && b.onTop);
+  // Strips on the menu, then level `number` on its map, to the gameplay screen.
+  const openLevel = async (label, number) => {
+    let s = await state();
+    await tap(button(s, 'Strips').at);
+    s = await waitFor(`level ${number} on the map`, (s) => button(s, `Level${number}`), 20);
+    await sleep(500);
+    await shot(`${label}-map`);
+    await tap(button(s, `Level${number}`).at);
+    return waitFor(`level ${number} on the gameplay screen`, (s) => s.level && s.level.holes &&
+      Object.keys(s.level.holes).length > 0, 40);
+  };
 
   try {
     const t0 = Date.now();
@@ -111,9 +123,7 @@ async function main() {
 
     let s = await toMenu('first');
     const coinsBefore = s.coins;
-    const strips = s.buttons.find((b) => b.name === 'Strips');
-    await tap(strips.at);
-    s = await waitFor('level 1 on the gameplay screen', (s) => s.level && s.level.holes && Object.keys(s.level.holes).length > 0, 40);
+    s = await openLevel('first', 1);
     check(s.level.family === 'Strips' && s.level.number === 1, `level 1 of Strips opens (${s.level.family} ${s.level.number})`);
     check(s.level.plan.length > 0, `the solver's moves are there (${s.level.plan.length})`);
     await sleep(900);  // the plates settle on their screws
@@ -153,6 +163,10 @@ async function main() {
     check(s.coins === kept.coins, `after a reload the coins are kept (${s.coins})`);
     s = await toMenu('reloaded');
     check(s.coins === kept.coins, 'the menu shows the kept coins');
+    s = await openLevel('reloaded', 2);
+    check(s.level.family === 'Strips' && s.level.number === 2, `the unlocked level 2 opens from the map (${s.level.family} ${s.level.number})`);
+    await sleep(900);
+    await shot('level-2');
   } catch (e) {
     failed++;
     console.log(`  FAIL ${e.message}`);
