@@ -1,11 +1,13 @@
 #include "GamePlayScreen.h"
 
+#include "CameraFit.h"
 #include "GameManager.h"
 #include "GotoScene.h"
 #include "SaveKeys.h"
 #include "SounOnOff.h"
 #include "SoundManager.h"
 #include "UiKit.h"
+#include "game/ads/BigBanner.h"
 #include "game/economy/CoinBar.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -97,7 +100,16 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   levelParent->SetLocalPosition({0, 0.35f, 0});
   levelParent->SetLocalScale({0.01f, 0.01f, 1});
 
-  rt::Object* canvas = UiKit::Canvas(rt, "HUD");
+  // Everything of the interface stays inside the safe area: clear of a notch
+  // and of the ad banners showing at the top and bottom.
+  rt::Object* canvas = UiKit::Fill(rt, UiKit::Canvas(rt, "HUD"), "SafeArea");
+  canvas->AddComponent<rt::SafeArea>();
+  // The board keeps clear of the interface as it moves in.
+  rt::Object* fit = rt.CreateObject("CameraFit");
+  fit->AddComponent<CameraFit>([&](CameraFit& f) {
+    f.Backdrop = bg;
+    f.KeepHalfHeight = 0.34f;
+  });
   const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
   rt::Button* home = UiKit::Button(rt, canvas, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
                                    {100, -110}, {144, 144});
@@ -149,6 +161,8 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
   rt::Object* lose = panel("LevelFail", "Time's up!");
+  // The result panels carry the medium banner under their card.
+  for (rt::Object* card : {win, lose}) card->parent()->AddComponent<BigBanner>([](BigBanner& b) { b.pos = rt::AdPosition::Bottom; });
   rt::Object* errorCard = panel("LevelError", "Oops!");
   rt::Text* errorText = UiKit::Label(rt, errorCard, "Message", "", 40, centre, {0, 40}, {760, 360});
   errorText->wrap = true;
