@@ -4,6 +4,7 @@
 #include "ads_fixture.h"
 #include "game/ads/InterAd_Calling.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/MainMenu.h"
 #include "platform/core/object.h"
 
 namespace {
@@ -43,6 +44,20 @@ TEST_F(InterstitialTest, EverySecondGameplayStartAsksOnceAndStartsTheCountAgain)
   EXPECT_TRUE(CoverUp());
   EXPECT_EQ(runtime.clock().timeScale, 0.0f);
   EXPECT_TRUE(log.Contains("ShowInt"));
+}
+
+TEST_F(InterstitialTest, TheFourthPanelChangeOfAMenuVisitAsksTheOpeningPanelCountingAsTheFirst) {
+  ArmAndLoad();
+  MainMenu* menu = runtime.CreateObject("MainMenu")->AddComponent<MainMenu>([&](MainMenu& mm) {
+    for (int i = 0; i < 3; ++i) mm.Panels.push_back(runtime.CreateObject("Panel" + std::to_string(i), nullptr, i == 0));
+  });
+  driver.Frame();  // its start shows panel 0: the first count
+  menu->OnPanel(2);
+  menu->OnPanel(0);
+  EXPECT_FALSE(CoverUp());
+  menu->OnPanel(1);  // the third switch by the player
+  EXPECT_TRUE(CoverUp());
+  EXPECT_EQ(menu->ad, 0);
 }
 
 TEST_F(InterstitialTest, WithoutAnInterstitialThePacingAskShowsNoCoverAndTheCallbackRunsAtOnce) {
