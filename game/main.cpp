@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "game/ads/AdsManager.h"
 #include "game/ads/ConsentScreen.h"
@@ -47,9 +48,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The log file opens before the runtime opens the save, so that what
+  // becomes of the save is in it.
+  std::error_code dirError;
+  std::filesystem::create_directories(config.dataDir, dirError);
+  if (!rt::Log::OpenFile(config.dataDir + "/screwfall.log"))
+    std::fprintf(stderr, "screwfall: cannot write the log file in %s\n", config.dataDir.c_str());
   rt::Runtime runtime(std::move(config));
-  if (!rt::Log::OpenFile(runtime.dataDir() + "/screwfall.log"))
-    std::fprintf(stderr, "screwfall: cannot write the log file in %s\n", runtime.dataDir().c_str());
 
   // An autoplay run ends by itself when its levels are played.
   if (rt::HasExtraFlag(options, "--autoplay") && options.frames < 0) options.frames = 60 * 60 * 60;

@@ -4,6 +4,7 @@
 #include "GameManager.h"
 #include "GotoScene.h"
 #include "SaveKeys.h"
+#include "SaveNotice.h"
 #include "SettingsPanel.h"
 #include "SoundManager.h"
 #include "UiKit.h"
@@ -47,6 +48,7 @@ void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
     for (const char* b : kBoards) g.Boards.push_back(rt::Sprite::FromFile(std::string("art/board_") + b + ".svg", {0, 0}));
   });
   o->SetActive(true);
+  SaveNotice::Ensure(rt);  // kept too: tells the player once when progress can't be saved
 }
 
 void SharedObjects::AddSoundManager(rt::Runtime& rt, const char* music) {
