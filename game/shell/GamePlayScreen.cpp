@@ -1,11 +1,14 @@
 #include "GamePlayScreen.h"
 
-#include "CameraFit.h"
 #include "GameManager.h"
 #include "GotoScene.h"
+#include "CoverFit.h"
+#include "SafeCamera.h"
 #include "SaveKeys.h"
 #include "SaveNotice.h"
+#include "SetBG.h"
 #include "SettingsPanel.h"
+#include "SkinCatalog.h"
 #include "SoundManager.h"
 #include "UiKit.h"
 #include "game/ads/BigBanner.h"
@@ -31,21 +34,16 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
-namespace {
-
-const char* kBackgrounds[] = {"sky", "mint", "sunset", "night", "candy", "wood"};
-const char* kBoards[] = {"slate", "wood", "steel", "mint", "plum", "sand"};
-
-}  // namespace
-
 void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
   if (GameManager::Instance) return;
   rt::Object* o = rt.CreateObject("GameManager", nullptr, false);
   o->AddComponent<GameManager>([&](GameManager& g) {
     g.Strips_Level = rt.settings().Int("levels.strips", 12);
     g.Shapes_level = rt.settings().Int("levels.shapes", 12);
-    for (const char* bg : kBackgrounds) g.BGs.push_back(rt::Sprite::FromFile(std::string("art/bg_") + bg + ".svg", {10.8f, 19.2f}));
-    for (const char* b : kBoards) g.Boards.push_back(rt::Sprite::FromFile(std::string("art/board_") + b + ".svg", {0, 0}));
+    for (int i = 0; i < SkinCatalog::Count(Spin_Item::BG); ++i)
+      g.BGs.push_back(rt::Sprite::FromFile(SkinCatalog::Picture(Spin_Item::BG, i), {10.8f, 19.2f}));
+    for (int i = 0; i < SkinCatalog::Count(Spin_Item::Board); ++i)
+      g.Boards.push_back(rt::Sprite::FromFile(SkinCatalog::Picture(Spin_Item::Board, i), {0, 0}));
   });
   o->SetActive(true);
   SaveNotice::Ensure(rt);  // kept too: tells the player once when progress can't be saved
@@ -87,41 +85,53 @@ void SharedObjects::AddWallet(rt::Runtime& rt) {
   wallet->SetActive(true);
 }
 
+void SharedObjects::AddSetBG(rt::Runtime& rt, const std::vector<rt::Image*>& images,
+                             const std::vector<rt::SpriteRenderer*>& sprites) {
+  rt::Object* o = rt.CreateObject("SetBG", nullptr, false);
+  o->AddComponent<SetBG>([&](SetBG& s) {
+    for (rt::Image* i : images) s.Bg.emplace_back(i);
+    for (rt::SpriteRenderer* r : sprites) s.Sprites.emplace_back(r);
+  });
+  o->SetActive(true);
+}
+
+rt::SpriteRenderer* SharedObjects::AddWorldBackdrop(rt::Runtime& rt) {
+  rt::Object* bg = rt.CreateObject("Background", nullptr, false);
+  auto* sprite = bg->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+    r.sprite = rt::Sprite::FromFile("art/bg_sky.svg", {10.8f, 19.2f});
+    r.sortingLayerName = "Background";
+  });
+  bg->AddComponent<SafeCamera>();  // the world's view fits the safe area; the backdrop still covers it all
+  bg->AddComponent<CoverFit>();
+  AddSetBG(rt, {}, {sprite});
+  bg->SetActive(true);
+  return sprite;
+}
+
 void GamePlayScreen::Build(rt::Runtime& rt) {
   SharedObjects::EnsureGameManager(rt);
   SharedObjects::AddSoundManager(rt, "music_play");
 
   // The background sits in the world behind everything, over the whole view.
-  rt::Object* bg = rt.CreateObject("Background");
-  auto* bgSprite = bg->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
-    r.sprite = rt::Sprite::FromFile("art/bg_sky.svg", {10.8f, 19.2f});
-    r.sortingLayerName = "Background";
-  });
+  rt::SpriteRenderer* bgSprite = SharedObjects::AddWorldBackdrop(rt);
   // Level files are in hundredths of a world unit.
   rt::Object* levelParent = rt.CreateObject("LevelParent");
   levelParent->SetLocalPosition({0, 0.35f, 0});
   levelParent->SetLocalScale({0.01f, 0.01f, 1});
 
-  // Everything of the interface stays inside the safe area: clear of a notch
-  // and of the ad banners showing at the top and bottom.
-  rt::Object* canvas = UiKit::Fill(rt, UiKit::Canvas(rt, "HUD"), "SafeArea");
-  canvas->AddComponent<rt::SafeArea>();
-  // The board keeps clear of the interface as it moves in.
-  rt::Object* fit = rt.CreateObject("CameraFit");
-  fit->AddComponent<CameraFit>([&](CameraFit& f) {
-    f.Backdrop = bg;
-    f.KeepHalfHeight = 0.34f;
-  });
+  rt::Object* canvas = UiKit::Canvas(rt, "HUD");
+  // The bars and buttons, clear of a notch and of the banners showing at the top and bottom.
+  rt::Object* hud = UiKit::Safe(rt, canvas);
   const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
-  rt::Button* home = UiKit::Button(rt, canvas, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
+  rt::Button* home = UiKit::Button(rt, hud, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
                                    {100, -110}, {144, 144});
-  rt::Text* levelNo = UiKit::Label(rt, canvas, "LevelNo", "LEVEL 1", 64, top, {0, -95}, {600, 90});
-  rt::Text* timer = UiKit::Label(rt, canvas, "Timer", "", 52, top, {0, -170}, {400, 70});
-  rt::Object* coinBar = UiKit::Rect(rt, canvas, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
+  rt::Text* levelNo = UiKit::Label(rt, hud, "LevelNo", "LEVEL 1", 64, top, {0, -95}, {600, 90});
+  rt::Text* timer = UiKit::Label(rt, hud, "Timer", "", 52, top, {0, -170}, {400, 70});
+  rt::Object* coinBar = UiKit::Rect(rt, hud, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
   coinBar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
   rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
   rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
-  rt::Button* skip = UiKit::Button(rt, canvas, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
+  rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
                                    {-100, -260}, {130, 130});
 
   // The four powers in the thumb zone.
@@ -137,7 +147,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Button* powerButtons[4];
   rt::Text* powerLabels[4];
   for (int i = 0; i < 4; ++i) {
-    powerButtons[i] = UiKit::Button(rt, canvas, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
+    powerButtons[i] = UiKit::Button(rt, hud, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
                                     powers[i].icon, "", bottom, {powers[i].x, 170}, {180, 180});
     if (i == 0) {
       // The bomb button's child 1 (after its icon) is its cool-down overlay.
@@ -150,11 +160,11 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     powerLabels[i] = UiKit::Label(rt, &powerButtons[i]->object(), "Count", "Ad", 40, {1, 0}, {-22, 26}, {90, 56});
   }
 
-  // Result panels.
+  // Result panels: the dim over the whole screen, the card inside the safe area.
   auto panel = [&](const char* name, const char* title) {
     rt::Object* p = UiKit::Fill(rt, canvas, name, false);
     p->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
-    rt::Object* card = UiKit::Rect(rt, p, "Card", centre, {0, 40}, {860, 900});
+    rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, p), "Card", centre, {0, 40}, {860, 900});
     card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 900}); });
     rt::Text* t = UiKit::Label(rt, card, "Title", title, 76, top, {0, -130}, {800, 120});
     t->color = rt::Color::FromHex(0x3b4a6b);
@@ -164,7 +174,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Object* win = panel("LevelComp", "Level Complete!");
   rt::Object* lose = panel("LevelFail", "Time's up!");
   // The result panels carry the medium banner under their card.
-  for (rt::Object* card : {win, lose}) card->parent()->AddComponent<BigBanner>([](BigBanner& b) { b.pos = rt::AdPosition::Bottom; });
+  auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
+  for (rt::Object* card : {win, lose})
+    panelOf(card)->AddComponent<BigBanner>([](BigBanner& b) { b.pos = rt::AdPosition::Bottom; });
   rt::Object* errorCard = panel("LevelError", "Oops!");
   rt::Text* errorText = UiKit::Label(rt, errorCard, "Message", "", 40, centre, {0, 40}, {760, 360});
   errorText->wrap = true;
@@ -207,9 +219,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.Timer_txt = powerLabels[3];
     c.LevelNo = levelNo;
     c.Timer = timer;
-    c.LevelComp = win->parent();
-    c.LevelFail = lose->parent();
-    c.LevelError = errorCard->parent();
+    c.LevelComp = panelOf(win);
+    c.LevelFail = panelOf(lose);
+    c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
     c.coin_pos = coinPos;
     c.LevelParent = levelParent;
@@ -240,7 +252,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     const rt::Vec2 middle{0.5f, 0.5f};
 
     // The aiming strip above the power buttons: the slider `sd`, the drop button and a hint.
-    rt::Object* aim = UiKit::Rect(rt, canvas, "BombAim", {0.5f, 0}, {0, 330}, {1000, 130}, false);
+    rt::Object* aim = UiKit::Rect(rt, hud, "BombAim", {0.5f, 0}, {0, 330}, {1000, 130}, false);
     rt::Image* track = UiKit::Image(rt, aim, "Track", "art/bar_back.svg", middle, {-130, 0}, {640, 56});
     track->preserveAspect = false;
     track->raycastTarget = true;
@@ -373,7 +385,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   // settings panel with the sound and music toggles; its close button shuts it.
   {
     lc->Scene = rt.CreateObject("GotoScene")->AddComponent<GotoScene>();
-    rt::Button* gear = UiKit::Button(rt, canvas, "Settings", "art/button_round_blue.svg", "art/icon_gear.svg", "",
+    rt::Button* gear = UiKit::Button(rt, hud, "Settings", "art/button_round_blue.svg", "art/icon_gear.svg", "",
                                      {0, 1}, {260, -110}, {144, 144});
     SettingsPanel::Build(rt, canvas);
     gear->onClick.Add(gear, "open", [] {
