@@ -99,6 +99,7 @@ void BuildSkins(rt::Runtime& rt, rt::Object* panel, MainMenu* menu) {
   UiKit::Label(rt, panel, "Title", "Skins", 84, kTop, {0, -110}, {600, 110});
   rt::Object* view = UiKit::Fill(rt, panel, "Pages");
   view->GetComponent<rt::RectTransform>()->Stretch(0, 330, 0, 240);
+  view->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0, 0, 0, 0}; });  // takes the swipes
   view->AddComponent<rt::RectMask>();
   rt::Object* content = UiKit::Fill(rt, view, "Content");
   const char* kinds[] = {"BG", "Board", "Screw"};
@@ -153,6 +154,7 @@ void BuildLevelMap(rt::Runtime& rt, rt::Object* panel, MainMenu* menu, GotoScene
 
   rt::Object* view = UiKit::Fill(rt, panel, "Map");
   view->GetComponent<rt::RectTransform>()->Stretch(0, 0, 0, 230);
+  view->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0, 0, 0, 0}; });  // takes drags between buttons
   view->AddComponent<rt::RectMask>();
   // The list hangs from the view's bottom edge: the fill puts the newest
   // level 1000 units above it.
