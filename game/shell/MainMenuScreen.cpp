@@ -1,6 +1,7 @@
 #include "MainMenuScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "CurrentMenu.h"
@@ -162,11 +163,15 @@ void BuildLevelMap(rt::Runtime& rt, rt::Object* panel, MainMenu* menu, GotoScene
   content->GetComponent<rt::RectTransform>()->Place({0.5f, 0}, {0, 1600}, {1080, top + rows * rowHeight + 120},
                                                     {0.5f, 1});
   std::vector<rt::Ref<rt::Button>> levelButtons;
-  const float wave[] = {0, -40, -40, 0};
-  for (int i = 0; i < buttons; ++i) {
+  // Row bands run left to right, then right to left, a little lower in the middle.
+  auto place = [&](int i) {
+    const float wave[] = {0, -40, -40, 0};
     const int row = i / perRow;
     const int col = row % 2 == 0 ? i % perRow : perRow - 1 - i % perRow;
-    const rt::Vec2 at{(col - (perRow - 1) / 2.0f) * column, -(top + row * rowHeight + rowHeight / 2 + wave[col])};
+    return rt::Vec2{(col - (perRow - 1) / 2.0f) * column, -(top + row * rowHeight + rowHeight / 2 + wave[col])};
+  };
+  for (int i = 0; i < buttons; ++i) {
+    const rt::Vec2 at = place(i);
     rt::Object* b = UiKit::Rect(rt, content, "Level" + std::to_string(i + 1), kTop, at, {size, size});
     b->AddComponent<rt::Image>([&](rt::Image& im) {
       im.sprite = rt::Sprite::FromFile("art/level_button.svg", {size, size});
@@ -175,7 +180,12 @@ void BuildLevelMap(rt::Runtime& rt, rt::Object* panel, MainMenu* menu, GotoScene
     rt::Button* button = b->AddComponent<rt::Button>();
     rt::Image* current = UiKit::Image(rt, b, "Current", "art/level_button_current.svg", kCentre, {}, {size, size});
     current->object().AddComponent<Pulse>();
-    UiKit::Rect(rt, b, "Look", kCentre, {}, {size, size});
+    // Its resting look: the dots of the road on to the next level.
+    const rt::Vec2 to = place(i + 1) - at;
+    rt::Image* road = UiKit::Image(rt, b, "Road", i + 1 < buttons ? "art/map_path.svg" : "", kCentre, to * 0.5f,
+                                   {std::hypot(to.x, to.y) - size * 0.9f, 20});
+    road->object().SetLocalRotation(std::atan2(to.y, to.x) * 180 / 3.14159265f);
+    if (i + 1 == buttons) road->color = {0, 0, 0, 0};
     rt::Object* number = UiKit::Rect(rt, b, "Number", kCentre, {}, {size, size});
     UiKit::Label(rt, number, "Text", std::to_string(i + 1), size * 0.4f, kCentre, {0, 4}, {size, size * 0.6f});
     rt::Image* lock = UiKit::Image(rt, b, "Lock", "art/level_button_locked.svg", kCentre, {}, {size, size});

@@ -212,7 +212,7 @@ TEST_F(Menu, TheNewestLevelIsInViewAnywhereInALongList) {
   runtime.settings().Set("levels.strips", 120);
   MainMenu* menu = Open();
   ASSERT_EQ(Map()->LevelButtons.size(), 120u);
-  for (int newest : {0, 1, 57, 118, 119}) {
+  for (int newest : {57, 0, 1, 118, 119}) {  // the first on the first showing of the map
     SCOPED_TRACE(newest);
     runtime.store().SetInt(SaveKeys::UnlockLevels(LevelType::Strips), newest);
     runtime.store().SetInt(SaveKeys::PreLevel(LevelType::Strips), newest);
