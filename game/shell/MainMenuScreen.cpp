@@ -50,7 +50,7 @@ rt::Button* BackButton(rt::Runtime& rt, rt::Object* panel, MainMenu* menu) {
 // Panel 0: the logo, the two play buttons with the family's next level, the
 // gear, and the daily reward and skins entries in the lower third.
 void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
-  UiKit::Image(rt, home, "Logo", "art/logo.svg", kTop, {0, -400}, {900, 360});
+  UiKit::Image(rt, home, "Logo", "art/logo.svg", kTop, {0, -330}, {800, 320});
   rt::Button* gear = UiKit::Button(rt, home, "Setting", "art/button_round_blue.svg", "art/icon_gear.svg", "", kTopLeft,
                                    {100, -110}, {144, 144});
   OnClick(gear, menu, "settings", [](MainMenu& m) { m.Setting(); });
@@ -61,13 +61,13 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
     const char* face;
     float y;
   };
-  const Family families[] = {{"Strips", LevelType::Strips, "art/button_green.svg", 40},
-                             {"Shapes", LevelType::Shapes, "art/button_orange.svg", -230}};
+  const Family families[] = {{"Strips", LevelType::Strips, "art/button_green.svg", 110},
+                             {"Shapes", LevelType::Shapes, "art/button_orange.svg", -150}};
   for (const Family& f : families) {
-    rt::Button* b = UiKit::Button(rt, home, f.name, f.face, "", "", kCentre, {0, f.y}, {680, 220});
-    UiKit::Label(rt, &b->object(), "Title", f.name, 88, kCentre, {0, 30}, {620, 110});
+    rt::Button* b = UiKit::Button(rt, home, f.name, f.face, "", "", kCentre, {0, f.y}, {680, 200});
+    UiKit::Label(rt, &b->object(), "Title", f.name, 80, kCentre, {0, 28}, {620, 100});
     const int next = rt.store().GetInt(SaveKeys::UnlockLevels(f.type)) + 1;
-    UiKit::Label(rt, &b->object(), "Next", "Level " + std::to_string(next), 50, kCentre, {0, -50}, {620, 70});
+    UiKit::Label(rt, &b->object(), "Next", "Level " + std::to_string(next), 46, kCentre, {0, -46}, {620, 64});
     const int mode = static_cast<int>(f.type);
     OnClick(b, menu, "play", [mode](MainMenu& m) { m.SelectMode(mode); });
   }
@@ -86,7 +86,7 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
       {"Daily_Btn", "art/button_round_orange.svg", "art/icon_gift.svg", "Daily", "menu.dailyReward", -190},
       {"Skins_Btn", "art/button_round_purple.svg", "art/icon_skins.svg", "Skins", "menu.skins", 190}};
   for (const Entry& e : entries) {
-    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", {0.5f, 0}, {e.x, 520}, {200, 200});
+    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", {0.5f, 0}, {e.x, 330}, {180, 180});
     UiKit::Label(rt, &b->object(), "Caption", e.caption, 46, {0.5f, 0}, {0, -40}, {300, 64});
     b->object().SetActive(rt.settings().Bool(e.setting, false));
   }
