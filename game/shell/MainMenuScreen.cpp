@@ -85,15 +85,20 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
     const char* icon;
     const char* caption;
     const char* setting;
-    float x;
   };
   const Entry entries[] = {
-      {"Daily_Btn", "art/button_round_orange.svg", "art/icon_gift.svg", "Daily", "menu.dailyReward", -190},
-      {"Skins_Btn", "art/button_round_purple.svg", "art/icon_skins.svg", "Skins", "menu.skins", 190}};
+      {"Daily_Btn", "art/button_round_orange.svg", "art/icon_gift.svg", "Daily", "menu.dailyReward"},
+      {"Skins_Btn", "art/button_round_purple.svg", "art/icon_skins.svg", "Skins", "menu.skins"}};
+  // The entries on show stand side by side, centred.
+  int shown = 0;
+  for (const Entry& e : entries) shown += rt.settings().Bool(e.setting, false);
+  float x = -190.0f * (shown - 1);
   for (const Entry& e : entries) {
-    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", {0.5f, 0}, {e.x, 330}, {180, 180});
+    const bool on = rt.settings().Bool(e.setting, false);
+    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", {0.5f, 0}, {on ? x : 0, 330}, {180, 180});
     UiKit::Label(rt, &b->object(), "Caption", e.caption, 46, {0.5f, 0}, {0, -40}, {300, 64});
-    b->object().SetActive(rt.settings().Bool(e.setting, false));
+    b->object().SetActive(on);
+    if (on) x += 380;
   }
   rt::Object* skins = home->Find("Skins_Btn");
   OnClick(skins->GetComponent<rt::Button>(), menu, "skins", [](MainMenu& m) { m.OnPanel(1); });

@@ -136,9 +136,9 @@ TEST_F(Menu, TheHomeButtonsShowEachFamilysNextLevelAndOpenItsMap) {
   ASSERT_EQ(rt::TapOn(runtime, *shapes), shapes);
   EXPECT_EQ(menu->currentPanel, 2);
   EXPECT_EQ(GameManager::Instance->Mode, LevelType::Shapes);
-  // The daily reward and skins entries wait for their panels.
-  EXPECT_FALSE(menu->Panels[0]->Find("Daily_Btn")->activeSelf());
-  EXPECT_FALSE(menu->Panels[0]->Find("Skins_Btn")->activeSelf());
+  // The daily reward and skins entries show once their panels are there.
+  EXPECT_EQ(menu->Panels[0]->Find("Daily_Btn")->activeSelf(), runtime.settings().Bool("menu.dailyReward"));
+  EXPECT_EQ(menu->Panels[0]->Find("Skins_Btn")->activeSelf(), runtime.settings().Bool("menu.skins"));
 }
 
 TEST_F(Menu, AFreshInstallPlacesThePointerOverLevelOne) {
@@ -264,6 +264,7 @@ TEST_F(Menu, ThePageBarFollowsTheSwipeAsItStarts) {
   ASSERT_TRUE(bar);
   // Stand-in wheels: one component per page.
   std::vector<rt::Component*> wheels;
+  bar->Spins.clear();
   for (int k = 0; k < 3; ++k) {
     wheels.push_back(runtime.CreateObject("Wheel")->AddComponent<rt::Text>());
     bar->Spins.emplace_back(wheels.back());
