@@ -185,6 +185,8 @@ void LevelController::LevelDone(bool val) {
 }
 
 void LevelController::LevelLoad(bool val) {
+  // A second tap in the frame of the first (Next twice, Next and Retry) waits for nothing: one load.
+  if (runtime().screenLoadPending()) return;
   Click();
   GameManager* gm = GameManager::Instance.get();
   if (val && gm) gm->LevelNo = gm->LevelNo + 1 < gm->LevelCount() ? gm->LevelNo + 1 : 0;
@@ -252,6 +254,8 @@ void LevelController::ResetBomb() {
   }
   rt::Ref<rt::Button> b(button);
   rt::Ref<rt::Image> f(fill);
+  // A later reset (another hit of the same bomb) starts the cool-down afresh.
+  runtime().tweens().KillAll(*fill);
   rt::FillImage(runtime().tweens(), *fill, 0, 2).SetEase(rt::Ease::Linear).OnComplete([b, f] {
     rt::Image* image = f.get();
     if (image) image->object().SetActive(false);

@@ -30,6 +30,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -281,6 +282,91 @@ TEST_F(Powers, TheScrewAndPlatePowersGiveTheUseBackWhenNothingIsLeft) {
   EXPECT_EQ(Count(1), 1);
   EXPECT_FALSE(Hole(5)->IsScrew());
 }
+
+TEST_F(Powers, OneDropPerBombAndAimingEndsWhenItIsDropped) {
+  Start();
+  DropBombAt(0.0f);  // straight onto hole 0
+  bomb->DropBomb();  // DROP again while it falls
+  ASSERT_TRUE(driver.RunUntil([&] { return Shown(bomb->Area.get()); }, 3));
+  const rt::Vec3 at = bomb->object().position();
+  // During the blast: another DROP, the slider and a drag move nothing and free nothing.
+  bomb->DropBomb();
+  bomb->sd->SetValue(0.8f);
+  bomb->AimAt(2.0f);
+  driver.Frames(5);
+  EXPECT_NEAR(bomb->object().position().x, at.x, 1e-4f);
+  EXPECT_NEAR(bomb->object().position().y, at.y, 1e-4f);
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 3));
+  driver.RunFor(3);
+  EXPECT_EQ(log.Count("Bomb dropped"), 1u);
+  EXPECT_EQ(Count(0), 0);  // spent once, never refunded
+  EXPECT_TRUE(Hole(4)->IsScrew());  // out of reach of the blast where it went off
+}
+
+TEST_F(Powers, EachBombHitGetsItsOwnReset) {
+  Start();
+  runtime.store().SetInt(SaveKeys::Item(0), 1);
+  ASSERT_TRUE(PowerButton(0)->Click());
+  driver.Frame();
+  rt::Object* screw = Hole(4)->Screws.get();
+  const rt::Contact hit{nullptr, screw, "Screw", screw->name()};
+  bomb->OnTriggerEnter(hit);
+  driver.RunFor(0.6f);
+  bomb->OnTriggerEnter(hit);  // a second screw 0.6 s later
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 2));  // the first reset
+  // The second reset comes 0.6 s after the first and starts the cool-down afresh.
+  driver.RunFor(2.3f);
+  EXPECT_FALSE(PowerButton(0)->interactable);
+  driver.RunFor(0.4f);
+  EXPECT_TRUE(PowerButton(0)->interactable);
+}
+
+// Two taps on the win panel's buttons in one frame: the first one's load stands.
+struct TwoTaps {
+  const char* first;
+  const char* second;
+  int levelNo;
+};
+class TwoTapsInOneFrame : public Powers, public ::testing::WithParamInterface<TwoTaps> {};
+
+// Taps its two buttons in one frame, as two fingers would.
+class TwoFingers : public rt::ComponentOf<TwoFingers> {
+ public:
+  rt::Ref<rt::Button> first, second;
+  void OnUpdate() override {
+    if (first) rt::Click(*first);
+    if (second) rt::Click(*second);
+    object().SetActive(false);
+  }
+};
+
+TEST_P(TwoTapsInOneFrame, LoadOneLevel) {
+  Start();
+  // The gameplay screen as the game has it: registered, loaded by name.
+  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+  GameManager::Instance->LevelNo = 0;
+  runtime.LoadScreen("GamePlay");
+  driver.RunFor(0.8f);
+  lc = runtime.FindComponent<LevelController>();
+  lc->LevelDone(true);
+  driver.Frame();
+  rt::Object* panel = lc->LevelComp.get();
+  const int loads = runtime.screenLoads();
+  runtime.CreateObject("Fingers")->AddComponent<TwoFingers>([&](TwoFingers& f) {
+    f.first = panel->Find(GetParam().first)->GetComponent<rt::Button>();
+    f.second = panel->Find(GetParam().second)->GetComponent<rt::Button>();
+  });
+  driver.Frames(2);
+  EXPECT_EQ(GameManager::Instance->LevelNo, GetParam().levelNo);
+  EXPECT_EQ(runtime.screenLoads(), loads + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WinPanel, TwoTapsInOneFrame,
+                         ::testing::Values(TwoTaps{"Next", "Next", 1}, TwoTaps{"Retry", "Next", 0},
+                                           TwoTaps{"Next", "Retry", 1}),
+                         [](const ::testing::TestParamInfo<TwoTaps>& i) {
+                           return std::string(i.param.first) + "Then" + i.param.second;
+                         });
 
 // The simulated ad network, ready to show a rewarded video.
 class PowersWithAds : public Powers {
