@@ -3,6 +3,7 @@
 #include "GameManager.h"
 #include "GotoScene.h"
 #include "SaveKeys.h"
+#include "PanelPause.h"
 #include "SettingsPanel.h"
 #include "SoundManager.h"
 #include "UiKit.h"
@@ -98,6 +99,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   levelParent->SetLocalScale({0.01f, 0.01f, 1});
 
   rt::Object* canvas = UiKit::Canvas(rt, "HUD");
+  // The panels sit on their own canvas over the HUD: while one is open its dim
+  // layer takes every tap, so only the panel can be used.
+  rt::Object* panels = UiKit::Canvas(rt, "Panels", 10);
   const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
   rt::Button* home = UiKit::Button(rt, canvas, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
                                    {100, -110}, {144, 144});
@@ -138,7 +142,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
 
   // Result panels.
   auto panel = [&](const char* name, const char* title) {
-    rt::Object* p = UiKit::Fill(rt, canvas, name, false);
+    rt::Object* p = UiKit::Fill(rt, panels, name, false);
     p->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
     rt::Object* card = UiKit::Rect(rt, p, "Card", centre, {0, 40}, {860, 900});
     card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 900}); });
@@ -301,7 +305,8 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     lc->Bomb = bombObj;
 
     // The power shop: the power on sale, its price and the player's balance.
-    rt::Object* shopPanel = UiKit::Fill(rt, canvas, "Shop_Panel", false);
+    rt::Object* shopPanel = UiKit::Fill(rt, panels, "Shop_Panel", false);
+    shopPanel->AddComponent<PanelPause>();
     shopPanel->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
     rt::Object* card = UiKit::Rect(rt, shopPanel, "Card", middle, {0, 40}, {860, 1000});
     card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 1000}); });
@@ -359,7 +364,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     lc->Scene = rt.CreateObject("GotoScene")->AddComponent<GotoScene>();
     rt::Button* gear = UiKit::Button(rt, canvas, "Settings", "art/button_round_blue.svg", "art/icon_gear.svg", "",
                                      {0, 1}, {260, -110}, {144, 144});
-    SettingsPanel::Build(rt, canvas);
+    SettingsPanel::Build(rt, panels)->AddComponent<PanelPause>();
     gear->onClick.Add(gear, "open", [] {
       if (GameManager* gm = GameManager::Instance.get()) gm->Settings(true);
     });

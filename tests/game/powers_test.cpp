@@ -321,6 +321,66 @@ TEST_F(Powers, EachBombHitGetsItsOwnReset) {
   EXPECT_TRUE(PowerButton(0)->interactable);
 }
 
+TEST_F(Powers, WhileAPanelIsOpenOnlyThatPanelTakesTaps) {
+  Start();
+  GameManager* gm = GameManager::Instance.get();
+  rt::Object* hud = runtime.FindObject("HUD");
+  auto within = [](rt::Object* o, rt::Object* panel) {
+    for (; o; o = o->parent())
+      if (o == panel) return true;
+    return false;
+  };
+  struct Case {
+    std::vector<rt::Object*> open;  // in this order; the last is on top
+  };
+  const Case cases[] = {{{lc->LevelComp.get()}}, {{lc->LevelFail.get()}}, {{lc->LevelError.get()}},
+                        {{lc->Shop_Panel.get()}}, {{gm->Setting_Pannel.get()}},
+                        {{lc->Shop_Panel.get(), gm->Setting_Pannel.get()}}};
+  for (const Case& c : cases) {
+    rt::Object* top = c.open.back();
+    SCOPED_TRACE(top->name() + (c.open.size() > 1 ? " over the shop" : ""));
+    for (rt::Object* p : c.open) p->SetActive(true);
+    driver.Frame();
+    const int bombs = Count(0);
+    for (const char* name : {"Home", "Settings", "Skip", "Bomb_Btn", "Screw_Btn", "Plate_Btn", "Timer_Btn"}) {
+      rt::Object* hit = rt::TapOn(runtime, *hud->Find(name));
+      EXPECT_TRUE(within(hit, top)) << name << " took the tap";
+    }
+    if (c.open.size() > 1) {  // the shop's own close button lies under the settings panel now
+      rt::Object* hit = rt::TapOn(runtime, *lc->Shop_Panel->Find("Card")->Find("Close"));
+      EXPECT_TRUE(within(hit, top));
+    }
+    driver.Frame();
+    EXPECT_EQ(Count(0), bombs);
+    EXPECT_EQ(runtime.screenName(), "");  // nobody went home
+    for (rt::Object* p : c.open) EXPECT_TRUE(p->activeSelf()) << p->name();
+    for (rt::Object* p : c.open) p->SetActive(false);
+  }
+}
+
+TEST_F(Powers, TheSettingsPanelAndTheShopStopTheLevelWhileOpen) {
+  Start();
+  GameManager* gm = GameManager::Instance.get();
+  struct Case {
+    const char* what;
+    std::function<void()> open, close;
+  };
+  const Case cases[] = {
+      {"settings", [&] { gm->Settings(true); }, [&] { gm->Settings(false); }},
+      {"shop", [&] { ASSERT_TRUE(PowerButton(1)->Click()); }, [&] { gm->Shop_Check(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    const float left = lc->timeRemaining;
+    driver.RunFor(2);
+    EXPECT_EQ(lc->timeRemaining, left);
+    c.close();
+    driver.RunFor(1);
+    EXPECT_NEAR(lc->timeRemaining, left - 1, 0.05f);
+  }
+}
+
 // Two taps on the win panel's buttons in one frame: the first one's load stands.
 struct TwoTaps {
   const char* first;
