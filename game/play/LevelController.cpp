@@ -21,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_tweens.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 void Click() {
@@ -164,6 +165,8 @@ void LevelController::LevelDone(bool val) {
   }
   if (sound) sound->PlaySingleSound(1, false);
   if (LevelComp) LevelComp->SetActive(true);
+  // The panel just shown is laid out now, so a flight starting on it starts in the right place.
+  if (rt::UiSystem* ui = runtime().GetSystem<rt::UiSystem>()) ui->Layout();
   GameManager* gm = GameManager::Instance.get();
   const LevelType family = gm ? gm->Mode : LevelType::Strips;
   const int count = gm ? gm->LevelCount() : 0;
@@ -179,7 +182,7 @@ void LevelController::LevelDone(bool val) {
   }
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
-    coins->Coins_Update(50, true, true, 1.0f, {p.x, p.y});
+    coins->Coins_Update(WinCoins, true, true, 1.0f, {p.x, p.y});
   }
   win.Commit();
 }

@@ -152,6 +152,13 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     return card;
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
+  // What the win pays, under the title; the coins fly from here to the counter.
+  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 170}, {400, 120});
+  rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {100, 100});
+  rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 72,
+                                      centre, {60, 0}, {200, 110});
+  earnedText->color = rt::Color::FromHex(0xe0a100);
+  earnedText->outline = 0;
   rt::Object* lose = panel("LevelFail", "Time's up!");
   rt::Object* errorCard = panel("LevelError", "Oops!");
   rt::Text* errorText = UiKit::Label(rt, errorCard, "Message", "", 40, centre, {0, 40}, {760, 360});
@@ -180,8 +187,6 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     b.CoinText = coinText;
     b.CoinPos = &coinIcon->object();
   });
-  rt::Object* coinPos = rt.CreateObject("CoinPos");
-  coinPos->SetPosition({0, 1.5f, 0});
 
   rt::Object* controllerObj = rt.CreateObject("LevelController", nullptr, false);
   LevelController* lc = controllerObj->AddComponent<LevelController>([&](LevelController& c) {
@@ -199,7 +204,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.LevelFail = lose->parent();
     c.LevelError = errorCard->parent();
     c.LevelErrorText = errorText;
-    c.coin_pos = coinPos;
+    c.coin_pos = &earnedCoin->object();
     c.LevelParent = levelParent;
     c.Bg = bgSprite;
   });

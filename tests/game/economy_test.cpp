@@ -91,6 +91,24 @@ TEST_F(Wallet, CountsInStepsOfAThirtiethOfASecondWithinItsDuration) {
   }
 }
 
+TEST(WalletSeed, OnAFreshInstallTheFirstChangeCountsFromTheStartingBalance) {
+  rt::Log::SetConsole(false);
+  rt::Runtime runtime(Config());
+  rt::HeadlessDriver driver(runtime);
+  const int start = runtime.settings().Int("coins.start", -1);
+  ASSERT_GT(start, 0);
+  CoinHandler* wallet = runtime.CreateObject("Wallet")->AddComponent<CoinHandler>();
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::Coins), start);
+  std::vector<int> shown;
+  CoinHandler::Update_Coin.Add(wallet, "record", [&](int v) { shown.push_back(v); });
+  wallet->Coins_Update(50, true, false, 0, {0, 0});
+  driver.RunFor(1.5f);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(shown.front(), start);  // no drop to a small number first
+  EXPECT_EQ(shown.back(), start + 50);
+  CoinHandler::Update_Coin.Remove(wallet, "record");
+}
+
 TEST_F(Wallet, ANewTargetRestartsFromTheStoredDisplayValue) {
   runtime.store().SetInt(SaveKeys::Coins, 0);
   wallet->SetCoins(300);  // steps of 10

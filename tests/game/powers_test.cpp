@@ -26,7 +26,9 @@
 #include "platform/services/ad_network_client.h"
 #include "platform/services/headless_ad_presenter.h"
 #include "platform/services/services.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -379,6 +381,52 @@ TEST_F(Powers, TheSettingsPanelAndTheShopStopTheLevelWhileOpen) {
     driver.RunFor(1);
     EXPECT_NEAR(lc->timeRemaining, left - 1, 0.05f);
   }
+}
+
+TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
+  // Drawn for real, on a small phone-shaped target.
+  rt::DisplayOptions display;
+  display.headless = true;
+  display.width = 270;
+  display.height = 480;
+  std::string error;
+  auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
+  ASSERT_TRUE(made) << error;
+  rt::RenderSystem* render = runtime.AddSystem(std::move(made));
+  rt::UiSystem::Install(runtime);  // joined to the renderer first, as the game does
+  Start();
+  rt::Object* card = lc->LevelComp->Find("Card");
+  rt::Object* amount = card->Find("Earned")->Find("Amount");
+  EXPECT_EQ(amount->GetComponent<rt::Text>()->text, "+" + std::to_string(LevelController::WinCoins));
+  lc->LevelDone(true);
+  const rt::Vec2 start = lc->coin_pos->position().xy();
+  // Find a coin of the flight over the card, clear of the card's own coin picture.
+  const rt::Rect cardPixels = card->GetComponent<rt::RectTransform>()->pixelBounds();
+  rt::Object* coin = nullptr;
+  rt::Vec2 at;
+  for (int f = 0; f < 240 && !coin; ++f) {
+    driver.Frame();
+    rt::Object* wallet = runtime.FindObject("Wallet");
+    for (size_t i = 0; i < wallet->childCount(); ++i) {
+      rt::Object* c = wallet->child(i);
+      if (!c->activeInHierarchy() || c->lossyScale().x < 0.9f) continue;
+      const rt::Vec2 p = render->camera().WorldToPixel(c->position().xy());
+      if (rt::Distance(c->position().xy(), start) > 0.9f && cardPixels.Contains(p)) {
+        coin = c;
+        at = p;
+      }
+    }
+  }
+  ASSERT_NE(coin, nullptr);
+  // The same frame with and without that coin: the card must not hide it.
+  runtime.SetTimeScale(0);
+  driver.Frame();
+  const rt::Color with = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
+  coin->SetActive(false);
+  driver.Frame();
+  const rt::Color without = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
+  const float change = std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b);
+  EXPECT_GT(change, 0.3f) << "the coin is drawn under the card";
 }
 
 // Two taps on the win panel's buttons in one frame: the first one's load stands.
