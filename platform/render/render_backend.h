@@ -69,6 +69,11 @@ class RenderBackend {
   void ApplyClip();  // re-applies the current clip to the renderer (after target switches)
 
   // --- primitives
+  // A texture turned by less than this (degrees, either way, modulo a whole
+  // turn) is drawn upright: resting bodies keep angles like 1e-6, and a
+  // turned copy costs several times an upright one.
+  static constexpr float kUprightDegrees = 0.01f;
+  static bool NearUpright(float angleDeg);
   void DrawTexture(const Texture* t, Rect src, Rect dst, Color tint, float angleDeg, bool flipX, bool flipY);
   void DrawTextureSliced(const Texture* t, Insets border, Rect dst, Color tint, float borderScale);
   void DrawTextureFilled(const Texture* t, Rect dst, Color tint, FillMethod method, FillOrigin origin, float amount,
@@ -76,6 +81,17 @@ class RenderBackend {
   void FillRect(Rect r, Color c);
   void DrawLine(Vec2 a, Vec2 b, Color c);
   void FillTriangles(const std::vector<Vec2>& points, Color c);
+
+  // Every texture draw of the frames while set, as asked for (benches replay
+  // them with bare SDL calls); null stops recording.
+  struct DrawCall {
+    const Texture* texture;
+    Rect src, dst;
+    Color tint;
+    float angle;
+    bool flipX, flipY;
+  };
+  void SetRecorder(std::vector<DrawCall>* out) { recorder_ = out; }
 
   // The texture the frame is drawn into (presented at the end of the frame);
   // null where the renderer can't draw into textures.
@@ -99,6 +115,7 @@ class RenderBackend {
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<MaskLayer> maskLayer_;
   Bitmap captured_;
+  std::vector<DrawCall>* recorder_ = nullptr;
 };
 
 }  // namespace rt

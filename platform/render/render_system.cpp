@@ -134,6 +134,7 @@ void RenderSystem::OnRender(Runtime& runtime) {
     if (input->KeyPressed(Key::F1) || input->KeyPressed(Key::D)) debugView_ = !debugView_;
   backend_->RefreshOutput();
   camera_.SetOutput(backend_->outputSize());
+  if (!drawing_) return;
   stats_ = {};
   backend_->BeginFrame(clearColor);
   DrawWorld(runtime);
@@ -214,7 +215,7 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
             Place(camera_, m->object().localToWorld(), m->sprite), nullptr, false};
     if (!Overlaps(mk.place.bounds, screen)) continue;
     mk.silhouette = textureFor(m->sprite, mk.place, true, false);
-    mk.upright = std::abs(std::remainder(mk.place.angle, 360.0f)) < 1e-3f;
+    mk.upright = RenderBackend::NearUpright(mk.place.angle);
     if (mk.upright) mk.place.bounds = mk.place.dst;
     masks.push_back(std::move(mk));
   }
