@@ -90,7 +90,9 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
       {"Daily_Btn", "art/button_round_orange.svg", "art/icon_gift.svg", "Daily", "menu.dailyReward", -190},
       {"Skins_Btn", "art/button_round_purple.svg", "art/icon_skins.svg", "Skins", "menu.skins", 190}};
   for (const Entry& e : entries) {
-    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", {0.5f, 0}, {e.x, 520}, {200, 200});
+    // Placed from the middle, like the play buttons, so they keep their gap
+    // below them when banners take room at the top and bottom.
+    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", kCentre, {e.x, -480}, {200, 200});
     UiKit::Label(rt, &b->object(), "Caption", e.caption, 46, {0.5f, 0}, {0, -40}, {300, 64});
     b->object().SetActive(rt.settings().Bool(e.setting, false));
   }
