@@ -1,6 +1,7 @@
 // The coin wallet: the count towards a new value, overlapping flights, the
 // counter on screen, and a balance that outlives screens and runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <unistd.h>
 

@@ -2,6 +2,7 @@
 // wheels, the background applier, the canvas rules and the safe area, and
 // saved skin indices that a level, its screws and the backgrounds can trust.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <unistd.h>
 
