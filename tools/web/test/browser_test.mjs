@@ -60,7 +60,7 @@ async function main() {
   const page = await browser.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  page.on('pageerror', (e) => log.push('page error: ' + (e.stack || e.message)));
   let step = 0;
   const shot = async (name) => {
     const file = join(shots, `${String(++step).padStart(2, '0')}-${name}.png`);
