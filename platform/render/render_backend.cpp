@@ -127,6 +127,7 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
 
   textures_ = std::make_unique<TextureCache>(renderer_);
   textures_->keepFrames = settings.Int("render.textureKeepFrames", 180);
+  textures_->keepBytes = static_cast<size_t>(std::max(0, settings.Int("render.textureKeepMB", 0))) << 20;
   text_ = std::make_unique<TextRenderer>(*textures_, settings.String("render.font",
                                                                     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"));
   maskLayer_ = std::make_unique<MaskLayer>(renderer_);

@@ -11,7 +11,8 @@
 // added first when missing, and a renderer on an unknown layer is drawn on
 // it), camera.height / camera.minWidth / camera.centre (world units),
 // clearColor ("#RRGGBB"), referenceSize and windowFit (the first window),
-// headlessSize, software, font, textureKeepFrames.
+// headlessSize, software, font, textureKeepFrames, textureKeepMB (art kept
+// rasterised across screens within that many megabytes).
 #pragma once
 
 #include <functional>
