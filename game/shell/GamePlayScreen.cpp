@@ -27,6 +27,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/safe_area.h"
@@ -122,6 +123,12 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Object* canvas = UiKit::Canvas(rt, "HUD");
   // The bars and buttons, clear of a notch and of the banners showing at the top and bottom.
   rt::Object* hud = UiKit::Safe(rt, canvas);
+  // The board fits between the top bar and the power buttons, whatever the insets.
+  if (SafeCamera* view = bgSprite->object().GetComponent<SafeCamera>()) {
+    view->Interface = canvas->GetComponent<rt::Canvas>();
+    view->Top = rt.settings().Float("play.view.top", 210);
+    view->Bottom = rt.settings().Float("play.view.bottom", 260);
+  }
   const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
   rt::Button* home = UiKit::Button(rt, hud, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
                                    {100, -110}, {144, 144});
