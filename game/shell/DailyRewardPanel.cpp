@@ -48,7 +48,7 @@ RewardPref* Slot(rt::Runtime& rt, rt::Object* card, int day, int amount, rt::Vec
   const bool large = size.x > size.y * 2;
   rt::Object* o = UiKit::Rect(rt, card, "Day" + std::to_string(day + 1), kMiddle, at, size);
   Sliced(rt, o, "Tile", "art/tile.svg", {}, size, 70);
-  rt::Image* ring = Sliced(rt, o, "Current", "art/tile_selected_ring.svg", {}, size + rt::Vec2{16, 16}, 70);
+  rt::Image* ring = Sliced(rt, o, "Current", "art/tile_today_ring.svg", {}, size + rt::Vec2{16, 16}, 70);
   // The coin (or its tick) on the right of the large slot, in the middle of a small one.
   const rt::Vec2 picture = large ? rt::Vec2{size.x / 2 - 170, 0} : rt::Vec2{0, 4};
   const float coinSize = large ? 190 : 120;
@@ -87,15 +87,15 @@ std::vector<int> Amounts(rt::Runtime& rt) {
 DailyReward* DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt::Button* entry) {
   // --- the panel
   rt::Object* panel = Cover(rt, canvas, "Daily_Panel");
-  const rt::Vec2 cardSize{940, 1480};
-  rt::Object* card = UiKit::Rect(rt, panel, "Card", kMiddle, {0, 0}, cardSize);
+  const rt::Vec2 cardSize{940, 1360};
+  rt::Object* card = UiKit::Rect(rt, panel, "Card", kMiddle, {0, -30}, cardSize);
   card->AddComponent<rt::Image>([&](rt::Image& i) {
     i.sprite = rt::Sprite::FromFile("art/panel.svg", {900, 1100});
     i.type = rt::ImageType::Sliced;
     i.border = {90, 90, 90, 90};
   });
-  InkLabel(rt, card, "Title", "Daily Reward", 76, {0, 630}, {700, 110});
-  rt::Object* statusPill = UiKit::Rect(rt, card, "StatusLine", kMiddle, {0, 520}, {480, 96});
+  InkLabel(rt, card, "Title", "Daily Reward", 76, {0, 590}, {700, 110});
+  rt::Object* statusPill = UiKit::Rect(rt, card, "StatusLine", kMiddle, {0, 480}, {480, 90});
   statusPill->AddComponent<rt::Image>([](rt::Image& i) {
     i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {340, 100});
     i.type = rt::ImageType::Sliced;
@@ -106,16 +106,16 @@ DailyReward* DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt::Bu
   const std::vector<int> amounts = Amounts(rt);
   std::vector<rt::Ref<RewardPref>> slots;
   for (int day = 0; day < 6; ++day) {
-    const rt::Vec2 at{static_cast<float>(day % 3 - 1) * 290.0f, day < 3 ? 300.0f : -30.0f};
-    slots.emplace_back(Slot(rt, card, day, amounts[static_cast<size_t>(day)], at, {270, 300}));
+    const rt::Vec2 at{static_cast<float>(day % 3 - 1) * 290.0f, day < 3 ? 270.0f : -30.0f};
+    slots.emplace_back(Slot(rt, card, day, amounts[static_cast<size_t>(day)], at, {270, 280}));
   }
-  slots.emplace_back(Slot(rt, card, 6, amounts[6], {0, -340}, {850, 260}));
+  slots.emplace_back(Slot(rt, card, 6, amounts[6], {0, -310}, {850, 240}));
 
   rt::Button* claim =
-      UiKit::Button(rt, card, "ClaimBtn", "art/button_green.svg", "", "Claim", kMiddle, {0, -590}, {560, 160});
+      UiKit::Button(rt, card, "ClaimBtn", "art/button_green.svg", "", "Claim", kMiddle, {0, -540}, {560, 150});
   rt::Text* claimText = claim->object().GetComponentInChildren<rt::Text>(true);
   rt::Button* close = UiKit::Button(rt, card, "Close", "art/button_round_red.svg", "art/icon_close.svg", "", {1, 1},
-                                    {-30, -30}, {144, 144});
+                                    {-70, -70}, {144, 144});
 
   // --- the indicator: a badge on the menu's entry (on the Claim button when there is none)
   rt::Object* badgeOwner = entry ? &entry->object() : &claim->object();
@@ -125,18 +125,18 @@ DailyReward* DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt::Bu
 
   // --- the pop-up
   rt::Object* popup = Cover(rt, canvas, "PopupReward");
-  rt::Object* popCard = UiKit::Rect(rt, popup, "Card", kMiddle, {0, 60}, {780, 820});
+  rt::Object* popCard = UiKit::Rect(rt, popup, "Card", kMiddle, {0, 40}, {780, 860});
   popCard->AddComponent<rt::Image>([](rt::Image& i) {
     i.sprite = rt::Sprite::FromFile("art/panel.svg", {900, 1100});
     i.type = rt::ImageType::Sliced;
     i.border = {90, 90, 90, 90};
   });
-  UiKit::Image(rt, popCard, "Badge", "art/button_round_orange.svg", kMiddle, {0, 170}, {280, 280});
-  UiKit::Image(rt, popCard, "Gift", "art/icon_gift.svg", kMiddle, {0, 176}, {190, 190});
-  InkLabel(rt, popCard, "Title", "Daily Reward!", 72, {0, 320}, {700, 100});
-  InkLabel(rt, popCard, "Line", "Your coins for today are ready", 42, {0, -20}, {700, 70});
+  UiKit::Image(rt, popCard, "Badge", "art/button_round_orange.svg", kMiddle, {0, 110}, {270, 270});
+  UiKit::Image(rt, popCard, "Gift", "art/icon_gift.svg", kMiddle, {0, 116}, {180, 180});
+  InkLabel(rt, popCard, "Title", "Daily Reward!", 72, {0, 330}, {700, 100});
+  InkLabel(rt, popCard, "Line", "Your coins for today are ready", 42, {0, -90}, {700, 70});
   rt::Button* open =
-      UiKit::Button(rt, popCard, "Open", "art/button_green.svg", "", "Collect", kMiddle, {0, -230}, {480, 160});
+      UiKit::Button(rt, popCard, "Open", "art/button_green.svg", "", "Collect", kMiddle, {0, -270}, {480, 160});
   rt::Button* popClose = UiKit::Button(rt, popCard, "Close", "art/button_round_red.svg", "art/icon_close.svg", "",
                                        {1, 1}, {-30, -30}, {144, 144});
 
