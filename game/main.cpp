@@ -10,6 +10,7 @@
 #include "game/play/LevelBuilder.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
+#include "game/shell/MenuOpener.h"
 #include "game/shell/Screens.h"
 #include "game/shell/demo_screen.h"
 #include "platform/physics/physics_world.h"
@@ -81,9 +82,25 @@ int main(int argc, char** argv) {
   LevelBuilder::Install(runtime);
   RegisterScreens(runtime);
 
-  // Without --level (or --autoplay) the app starts on its first screen and
-  // walks the whole road: consent, splash, main menu, loading, play.
-  const bool direct = !rt::ExtraOption(options, "--level").empty() || rt::HasExtraFlag(options, "--autoplay");
+  // --screen NAME opens that screen at once, --panel N the main menu's panel N
+  // and --family strips|shapes picks the family of the level map (and of play).
+  const std::string screen = rt::ExtraOption(options, "--screen");
+  const std::string family = rt::ExtraOption(options, "--family");
+  const std::string panel = rt::ExtraOption(options, "--panel");
+  if (rt::HasExtraFlag(options, "--family") && family != "strips" && family != "shapes") {
+    std::fprintf(stderr, "screwfall: --family wants strips or shapes\n");
+    return 2;
+  }
+  const bool hasPanel = rt::HasExtraFlag(options, "--panel");
+  if (hasPanel && ((panel != "0" && panel != "1" && panel != "2") || (!screen.empty() && screen != "MainMenu"))) {
+    std::fprintf(stderr, "screwfall: --panel wants 0, 1 or 2 (the main menu's home, skins or level map)\n");
+    return 2;
+  }
+  const bool opens = !screen.empty() || hasPanel;
+
+  // Without --level, --screen (or --autoplay) the app starts on its first screen
+  // and walks the whole road: consent, splash, main menu, loading, play.
+  const bool direct = !rt::ExtraOption(options, "--level").empty() || rt::HasExtraFlag(options, "--autoplay") || opens;
   if (!direct) {
     runtime.LoadScreen(0);
     return app.Run();
@@ -97,16 +114,29 @@ int main(int argc, char** argv) {
     ads->SetActive(true);
   }
   SharedObjects::EnsureGameManager(runtime);
-  const std::string level = rt::ExtraOption(options, "--level", "strips:1");
-  const size_t colon = level.find(':');
-  const std::string family = level.substr(0, colon);
-  const int number = colon == std::string::npos ? 1 : std::atoi(level.c_str() + colon + 1);
   GameManager& gm = *GameManager::Instance;
-  if ((family != "strips" && family != "shapes") || number < 1 || number > (family == "shapes" ? gm.Shapes_level : gm.Strips_Level)) {
+  if (!family.empty()) gm.Mode = family == "shapes" ? LevelType::Shapes : LevelType::Strips;
+  if (opens && rt::ExtraOption(options, "--level").empty() && !rt::HasExtraFlag(options, "--autoplay")) {
+    if (hasPanel) {
+      rt::Object* o = runtime.CreateObject("MenuOpener");
+      o->AddComponent<MenuOpener>([&](MenuOpener& m) { m.panel = std::atoi(panel.c_str()); });
+    }
+    if (!runtime.LoadScreen(screen.empty() ? "MainMenu" : screen)) {
+      std::fprintf(stderr, "screwfall: --screen wants MainMenu, GamePlay, Loading or Splash, got '%s'\n", screen.c_str());
+      return 2;
+    }
+    return app.Run();
+  }
+  const std::string level = rt::ExtraOption(options, "--level", family.empty() ? "strips:1" : family + ":1");
+  const size_t colon = level.find(':');
+  const std::string levelFamily = level.substr(0, colon);
+  const int number = colon == std::string::npos ? 1 : std::atoi(level.c_str() + colon + 1);
+  if ((levelFamily != "strips" && levelFamily != "shapes") || number < 1 ||
+      number > (levelFamily == "shapes" ? gm.Shapes_level : gm.Strips_Level)) {
     std::fprintf(stderr, "screwfall: --level wants strips:N or shapes:N with N from 1 to the family's level count\n");
     return 2;
   }
-  gm.Mode = family == "shapes" ? LevelType::Shapes : LevelType::Strips;
+  gm.Mode = levelFamily == "shapes" ? LevelType::Shapes : LevelType::Strips;
   gm.LevelNo = number - 1;
 
   Autoplay* autoplay = nullptr;

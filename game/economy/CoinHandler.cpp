@@ -42,14 +42,18 @@ void CoinHandler::SetCoins(int value) {
 
 void CoinHandler::Coins_Update(int Amount, bool canAdd, bool With_Coin, float Delay, rt::Vec2 Start_Pos) {
   rt::Log::Write("Def  (" + std::to_string(Start_Pos.x) + ", " + std::to_string(Start_Pos.y) + ")");
+  // The balance and, without a flight, the counter's value land together.
+  rt::KeyValueStore::Transaction change(store());
   const int newBalance = canAdd ? Check_Coins() + Amount : Check_Coins() - Amount;
   store().SetInt(SaveKeys::CoinCounter, newBalance);
   if (With_Coin) {
+    change.Commit();
     Animate_Coins(Start_Pos, newBalance, Delay);
     return;
   }
   if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(3, false);
   SetCoins(newBalance);
+  change.Commit();
 }
 
 void CoinHandler::Animate_Coins(rt::Vec2 Start_Pos, int Price, float Delay) {

@@ -47,8 +47,13 @@ void Shop::Coin_Purchase() {
   Click();
   CoinHandler* coins = CoinHandler::Instance.get();
   if (!coins || coins->Check_Coins() < kPrice) return;
-  coins->Coins_Update(kPrice, false, false, 0, {0, 0});
-  Item_Set.Invoke(kCoinUses);
+  {
+    // The price and the uses bought land together or not at all.
+    rt::KeyValueStore::Transaction purchase(store());
+    coins->Coins_Update(kPrice, false, false, 0, {0, 0});
+    Item_Set.Invoke(kCoinUses);
+    purchase.Commit();
+  }
   object().SetActive(false);
 }
 

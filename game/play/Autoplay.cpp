@@ -7,6 +7,7 @@
 #include "LevelController.h"
 #include "LevelData.h"
 #include "Screw.h"
+#include "ScrewCheck.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/data.h"
 #include "platform/core/log.h"
@@ -40,14 +41,16 @@ rt::Routine Autoplay::Play() {
   const int number = (gm ? gm->LevelNo : 0) + 1;
   const std::string name = std::string(shapes ? "Shapes " : "Strips ") + std::to_string(number);
   rt::Ref<LevelController> controller(lc);
-  Level* level = lc ? lc->currentLevel.get() : nullptr;
+  // The level's object, whichever set of board components it is built from.
+  rt::Object* level = nullptr;
+  if (lc) lc->OnLevel([&](auto& l) { return (level = &l.object()) != nullptr; });
   if (!level) {
     Report(name + ": no level on screen", true);
     finished_ = true;
     if (quitWhenDone) runtime().Quit();
     co_return;
   }
-  rt::Ref<Level> levelRef(level);
+  rt::Ref<rt::Object> levelRef(level);
   std::string text, error;
   LevelData data;
   const std::string file = rt::AssetPath(LevelController::LevelPath(shapes, number - 1) + ".json");
@@ -67,13 +70,23 @@ rt::Routine Autoplay::Play() {
   // Let the holes set up and the plates settle on their screws.
   co_await rt::WaitSeconds{0.8f};
 
-  auto hole = [&](int i) -> Screw* {
-    Level* l = levelRef.get();
-    if (!l) return nullptr;
-    rt::Object* o = l->object().Find("Hole" + std::to_string(i));
-    return o ? o->GetComponent<Screw>() : nullptr;
+  auto hole = [&](int i) -> rt::Object* {
+    rt::Object* l = levelRef.get();
+    return l ? l->Find("Hole" + std::to_string(i)) : nullptr;
   };
-  auto tap = [&](Screw* s) { rt::TapWorld(runtime(), s->object().position().xy()); };
+  // Whether the hole takes the tap of this phase (0: lift its screw, 1: drive one in).
+  auto ready = [](rt::Object& o, int phase) {
+    auto check = [&](auto* s) { return s->isClickable && s->LookType == Lock::Unlock && (phase == 1 || s->IsScrew()); };
+    if (Screw* s = o.GetComponent<Screw>()) return check(s);
+    if (ScrewCheck* s = o.GetComponent<ScrewCheck>()) return check(s);
+    return false;
+  };
+  auto platesLeft = [&] {
+    int n = 0;
+    if (LevelController* c = controller.get()) c->OnLevel([&](auto& l) { return (n = l.Plates), true; });
+    return n;
+  };
+  auto tap = [&](rt::Object* o) { rt::TapWorld(runtime(), o->position().xy()); };
 
   LevelSolver model(data);
   LevelSolver::State state = model.Start();
@@ -82,12 +95,11 @@ rt::Routine Autoplay::Play() {
       const int target = phase == 0 ? m.from : m.to;
       const double since = time().realTime;
       for (;;) {
-        Screw* s = hole(target);
+        rt::Object* s = hole(target);
         LevelController* c = controller.get();
         if (!s || !c) co_return;  // the screen went away
         if (c->isLevelFinalize) break;
-        const bool ready = s->isClickable && s->LookType == Lock::Unlock && (phase == 1 || s->IsScrew());
-        if (ready) break;
+        if (ready(*s, phase)) break;
         if (time().realTime - since > stepTimeout) {
           Report(name + ": hole " + std::to_string(target) + " stayed untappable", true);
           finished_ = true;
@@ -108,7 +120,7 @@ rt::Routine Autoplay::Play() {
     if (state.plates != before) {
       const int left = std::popcount(state.plates) - (static_cast<int>(data.plate.size()) - data.plates);
       const double since = time().realTime;
-      while (levelRef && levelRef->Plates > left && time().realTime - since < stepTimeout) co_await rt::NextFrame{};
+      while (levelRef && platesLeft() > left && time().realTime - since < stepTimeout) co_await rt::NextFrame{};
     }
   }
   // Wait for the last plates to fall out.

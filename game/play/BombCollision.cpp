@@ -1,16 +1,30 @@
 #include "BombCollision.h"
 
+#include "Level.h"
+#include "LevelCheck.h"
 #include "Screw.h"
+#include "ScrewCheck.h"
 
-Screw* BombCollision::Hole() const {
+template <class HoleT>
+HoleT* BombCollision::Nearest() const {
   for (rt::Object* o = &object(); o; o = o->parent())
-    if (Screw* s = o->GetComponent<Screw>()) return s;
+    if (HoleT* s = o->GetComponent<HoleT>()) return s;
   return nullptr;
 }
 
+Screw* BombCollision::Hole() const { return Nearest<Screw>(); }
+
+namespace {
+template <class HoleT>
+void Blast(HoleT* hole) {
+  if (!hole || hole->LookType != Lock::Unlock || !hole->IsScrew()) return;
+  if (auto* level = hole->_level.get()) level->TakeScrew(hole);
+  else hole->SetIsScrew(false);
+}
+}  // namespace
+
 void BombCollision::OnTriggerEnter(const rt::Contact& contact) {
   if (contact.otherTag != "Bomb") return;
-  Screw* hole = Hole();
-  if (!hole || hole->LookType != Lock::Unlock || !hole->IsScrew()) return;
-  hole->SetIsScrew(false);
+  if (Screw* s = Nearest<Screw>()) Blast(s);
+  else Blast(Nearest<ScrewCheck>());
 }

@@ -1,47 +1,21 @@
-// The heart of a loaded level: its settings, the holes and plates, the
-// pick-and-place rule, the fallen-plate count and the level side of the
-// Screw and Plate powers.
+// The heart of a loaded level (the rules are LevelRules): it takes the
+// board's sprite for the board skin, and a plate that falls out is destroyed.
 #pragma once
 
-#include <vector>
+#include "LevelRules.h"
 
-#include "platform/core/object.h"
-
-class LevelController;
 class Screw;
-class Plates;
 namespace rt {
 class SpriteRenderer;
 }
 
-class Level : public rt::ComponentOf<Level> {
+class Level : public LevelRules<Level, Screw> {
  public:
-  static inline rt::Ref<Level> Instance;
-
-  rt::Ref<LevelController> _manager;
   rt::Ref<rt::SpriteRenderer> Board_sp;
-  rt::Ref<Screw> Screw_Pick;
-  int Plates = 0;     // plates still to fall out
-  float Timer = 120;  // the level's countdown, seconds
-  std::vector<rt::Ref<Screw>> _Screws;
-  std::vector<rt::Ref<::Plates>> _Plates;
-
-  int CheckPlates() const { return Plates; }
-  void SetCheckPlates(int value);
-
-  void Screw_Select(Screw* _screw);
-  // The Screw power: a random screw vanishes. False when no hole holds one.
-  bool RemoveScrew();
-  // The Plate power: a random plate fades out. False when none is left to take.
-  bool RemovePlate();
-
-  bool isSelected() const { return Is_Selected; }
 
   void OnCreate() override;
-  void OnDestroy() override;
-  void OnTriggerEnter(const rt::Contact& contact) override;
-
- private:
-  void ClearPick();
-  bool Is_Selected = false;
+  // The fallen-plate trigger's own step: the plate goes.
+  void Fallen(rt::Object& plate);
 };
+
+extern template class LevelRules<Level, Screw>;

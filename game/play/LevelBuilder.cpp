@@ -2,13 +2,18 @@
 
 #include <cmath>
 
+#include <type_traits>
+
 #include "BombCollision.h"
 #include "Level.h"
+#include "LevelCheck.h"
+#include "MaskCheck.h"
 #include "MaskCollider.h"
 #include "PlateCheck.h"
 #include "RemoveLock.h"
 #include "Plates.h"
 #include "Screw.h"
+#include "ScrewCheck.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/data.h"
 #include "platform/core/log.h"
@@ -66,23 +71,27 @@ const std::vector<std::string>& LevelBuilder::ScrewSkins() {
   return skins;
 }
 
+// A screw look: the body the hinges sit on, drawn down (child 0) or lifted (child 1).
+rt::Object& LevelBuilder::MakeScrewLook(rt::Runtime& runtime, rt::Object& look, const std::string& skin) {
+  look.SetTag("Screw");
+  look.SetLayer(rt::PhysicsLayers::IndexOf(runtime.settings(), "Screws"));
+  look.AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.type = rt::BodyType::Static; });
+  look.AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+    c.radius = 30;
+    c.isTrigger = true;
+  });
+  rt::Object* down = Child(runtime, &look, "Down");
+  Sprite(down, "art/screw_" + skin + "_down.svg", kScrewSize, "Screws");
+  rt::Object* up = Child(runtime, &look, "Up", {}, false);
+  Sprite(up, "art/screw_" + skin + "_up.svg", kScrewSize, "Screws", 1);
+  return look;
+}
+
 void LevelBuilder::BuildScrewLooks(rt::Runtime& runtime) {
-  const int screwLayer = rt::PhysicsLayers::IndexOf(runtime.settings(), "Screws");
   for (const std::string& skin : ScrewSkins()) {
     const std::string path = "Prefebs/Screws/" + skin;
     if (runtime.templates().Has(path)) continue;
-    rt::Object& look = runtime.templates().Create(path, "Screw_" + skin);
-    look.SetTag("Screw");
-    look.SetLayer(screwLayer);
-    look.AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.type = rt::BodyType::Static; });
-    look.AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-      c.radius = 30;
-      c.isTrigger = true;
-    });
-    rt::Object* down = Child(runtime, &look, "Down");
-    Sprite(down, "art/screw_" + skin + "_down.svg", kScrewSize, "Screws");
-    rt::Object* up = Child(runtime, &look, "Up", {}, false);
-    Sprite(up, "art/screw_" + skin + "_up.svg", kScrewSize, "Screws", 1);
+    MakeScrewLook(runtime, runtime.templates().Create(path, "Screw_" + skin), skin);
   }
 }
 
@@ -107,7 +116,17 @@ void LevelBuilder::Install(rt::Runtime& runtime) {
   });
 }
 
-void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& root) {
+void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& level, rt::Object& root) {
+  if (level.checkSet) BuildSet<LevelCheck, ScrewCheck, MaskCheck>(runtime, level, root);
+  else BuildSet<Level, Screw, MaskCollider>(runtime, level, root);
+}
+
+// The main set (Level, Screw, MaskCollider) or the check set (LevelCheck,
+// ScrewCheck, MaskCheck): the same board, plates and holes; a check-set hole
+// carries its screw look in the template instead of copying the chosen skin.
+template <class LevelT, class HoleT, class MaskT>
+void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object& root) {
+  constexpr bool mainSet = std::is_same_v<HoleT, Screw>;
   const rt::Settings& settings = runtime.settings();
   const int boardItems = rt::PhysicsLayers::IndexOf(settings, "BoardItems");
   const int screwLayer = rt::PhysicsLayers::IndexOf(settings, "Screws");
@@ -126,7 +145,7 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
     c.size = {d.trigger.w, d.trigger.h};
     c.offset = {d.trigger.x + d.trigger.w / 2, d.trigger.y + d.trigger.h / 2};
   });
-  Level* level = levelObj->AddComponent<Level>([&](Level& l) {
+  LevelT* level = levelObj->AddComponent<LevelT>([&](LevelT& l) {
     l.Plates = d.plates;
     l.Timer = d.timer;
   });
@@ -137,10 +156,11 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
   bord->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) { c.size = {d.boardSize.x, 40}; });
 
   std::vector<rt::Ref<rt::Object>> looks;
-  for (const std::string& skin : ScrewSkins()) looks.emplace_back(runtime.templates().Load("Prefebs/Screws/" + skin));
+  if constexpr (mainSet)
+    for (const std::string& skin : ScrewSkins()) looks.emplace_back(runtime.templates().Load("Prefebs/Screws/" + skin));
 
   // Holes.
-  std::vector<Screw*> holes;
+  std::vector<HoleT*> holes;
   for (size_t i = 0; i < d.holes.size(); ++i) {
     const LevelHoleData& h = d.holes[i];
     rt::Object* hole = Child(runtime, levelObj, ("Hole" + std::to_string(i)).c_str(), h.at);
@@ -171,21 +191,32 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
       c.radius = LevelData::kHoleTrigger;
       c.isTrigger = true;
     });
-    Screw* screw = hole->AddComponent<Screw>([&](Screw& s) {
+    rt::Object* look = nullptr;
+    if constexpr (!mainSet) {
+      look = Child(runtime, hole, "Screw");
+      MakeScrewLook(runtime, *look, ScrewSkins().front());
+    }
+    HoleT* screw = hole->AddComponent<HoleT>([&](HoleT& s) {
       s._level = level;
       s._click = button;
       s._Tab_Part = particles;
-      s.ScrewSet = looks;
-      for (int k = 0; k < skins; ++k)
-        s.RustSprite.push_back(rt::Sprite::FromFile("art/rust_" + ScrewSkins()[static_cast<size_t>(k)] + ".svg",
-                                                    {kScrewSize, kScrewSize}));
+      if constexpr (mainSet) {
+        s.ScrewSet = looks;
+        for (int k = 0; k < skins; ++k)
+          s.RustSprite.push_back(rt::Sprite::FromFile("art/rust_" + ScrewSkins()[static_cast<size_t>(k)] + ".svg",
+                                                      {kScrewSize, kScrewSize}));
+      } else {
+        s.Screws = look;
+        s.Screw_on = look->child(0);
+        s.Screw_off = look->child(1);
+      }
       s.Lock_Icon = lockIcon;
       s.Reward_Icon = rewardIcon;
       s.Rust_screw = rust;
       s.LookType = h.lock;
       s.Screw_Start = h.start;
     });
-    trigger->AddComponent<MaskCollider>([&](MaskCollider& m) { m._screw = screw; });
+    trigger->AddComponent<MaskT>([&](MaskT& m) { m._screw = screw; });
     holes.push_back(screw);
     // What the bomb's blast area meets: a small trigger on the screws' layer.
     rt::Object* blast = Child(runtime, hole, "BombCollision");
@@ -197,42 +228,45 @@ void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& d, rt::Object& r
     blast->AddComponent<BombCollision>();
   }
 
-  // Tools: a key or a brush, each freeing one hole when a plate's body touches it.
-  const int toolsLayer = rt::PhysicsLayers::IndexOf(settings, "Tools");
-  for (size_t i = 0; i < d.tools.size(); ++i) {
-    const LevelToolData& t = d.tools[i];
-    rt::Object* tool = Child(runtime, levelObj, ("Tool" + std::to_string(i)).c_str(), t.at);
-    tool->SetLayer(toolsLayer);
-    auto* trigger = tool->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
-      c.radius = 40;
-      c.isTrigger = true;
-    });
-    rt::Object* key = Child(runtime, tool, "Key");
-    Sprite(key, "art/key.svg", 110, "Screws", 6);
-    rt::Object* brush = Child(runtime, tool, "Brush", {}, false);
-    Sprite(brush, "art/brush.svg", 120, "Screws", 6);
-    auto* scrub = brush->AddComponent<rt::Animator>([](rt::Animator& a) {
-      rt::AnimationClip clip;
-      clip.name = "Scrub";
-      clip.frames = {rt::Sprite::FromFile("art/brush.svg", {120, 120}), rt::Sprite::FromFile("art/brush.svg", {108, 126})};
-      clip.loop = true;
-      a.clips.push_back(clip);
-    });
-    scrub->SetEnabled(false);
-    auto* dust = tool->AddComponent<rt::ParticleEffect>([](rt::ParticleEffect& e) {
-      e.sprite = rt::Sprite::FromFile("art/dust.svg", {0.35f, 0.35f});
-      e.count = 10;
-      e.sortingLayerName = "Effects";
-    });
-    tool->AddComponent<RemoveLock>([&](RemoveLock& r) {
-      r.Object_Type = t.kind == 1 ? RemoveLock::Object::Brush : RemoveLock::Object::Key;
-      r.Key = key;
-      r.Brush = brush;
-      r._screw = holes[static_cast<size_t>(t.hole)];
-      r.dust = dust;
-      r._Animate = scrub;
-      r._collider = trigger;
-    });
+  // Tools: a key or a brush, each freeing one hole when a plate's body touches it
+  // (holes of the main set only: a check-set level has none).
+  if constexpr (mainSet) {
+    const int toolsLayer = rt::PhysicsLayers::IndexOf(settings, "Tools");
+    for (size_t i = 0; i < d.tools.size(); ++i) {
+      const LevelToolData& t = d.tools[i];
+      rt::Object* tool = Child(runtime, levelObj, ("Tool" + std::to_string(i)).c_str(), t.at);
+      tool->SetLayer(toolsLayer);
+      auto* trigger = tool->AddComponent<rt::CircleCollider>([](rt::CircleCollider& c) {
+        c.radius = 40;
+        c.isTrigger = true;
+      });
+      rt::Object* key = Child(runtime, tool, "Key");
+      Sprite(key, "art/key.svg", 110, "Screws", 6);
+      rt::Object* brush = Child(runtime, tool, "Brush", {}, false);
+      Sprite(brush, "art/brush.svg", 120, "Screws", 6);
+      auto* scrub = brush->AddComponent<rt::Animator>([](rt::Animator& a) {
+        rt::AnimationClip clip;
+        clip.name = "Scrub";
+        clip.frames = {rt::Sprite::FromFile("art/brush.svg", {120, 120}), rt::Sprite::FromFile("art/brush.svg", {108, 126})};
+        clip.loop = true;
+        a.clips.push_back(clip);
+      });
+      scrub->SetEnabled(false);
+      auto* dust = tool->AddComponent<rt::ParticleEffect>([](rt::ParticleEffect& e) {
+        e.sprite = rt::Sprite::FromFile("art/dust.svg", {0.35f, 0.35f});
+        e.count = 10;
+        e.sortingLayerName = "Effects";
+      });
+      tool->AddComponent<RemoveLock>([&](RemoveLock& r) {
+        r.Object_Type = t.kind == 1 ? RemoveLock::Object::Brush : RemoveLock::Object::Key;
+        r.Key = key;
+        r.Brush = brush;
+        r._screw = holes[static_cast<size_t>(t.hole)];
+        r.dust = dust;
+        r._Animate = scrub;
+        r._collider = trigger;
+      });
+    }
   }
 
   // Plates, after the holes: their contacts come after the holes' in each step.

@@ -26,4 +26,7 @@ class LevelBuilder {
 
  private:
   static void BuildScrewLooks(rt::Runtime& runtime);
+  static rt::Object& MakeScrewLook(rt::Runtime& runtime, rt::Object& look, const std::string& skin);
+  template <class LevelT, class HoleT, class MaskT>
+  static void BuildSet(rt::Runtime& runtime, const LevelData& level, rt::Object& root);
 };

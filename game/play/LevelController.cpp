@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Level.h"
+#include "LevelCheck.h"
 #include "game/ads/AdsManager.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
@@ -93,15 +94,22 @@ void LevelController::Generate_Level() {
   instance->SetLocalScale({1, 1, 1});
   instance->SetLocalPosition({0, -95, 0});
   Level* level = instance->GetComponentInChildren<Level>();
-  if (!level) {
+  // A level built from the check set reports to this controller as well.
+  LevelCheck* check = level ? nullptr : instance->GetComponentInChildren<LevelCheck>();
+  if (!level && !check) {
     rt::Log::Write("Template " + path + ": no Level component");
     if (LevelError) LevelError->SetActive(true);
     return;
   }
-  level->_manager = this;
-  currentLevel = level;
+  if (level) {
+    level->_manager = this;
+    currentLevel = level;
+  } else {
+    check->_manager = this;
+    currentCheck = check;
+  }
   if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
-  timeRemaining = level->Timer;
+  timeRemaining = level ? level->Timer : check->Timer;
   timerIsRunning = true;
   if (gm) {
     const int board = store().GetInt(SaveKeys::Board);
@@ -114,7 +122,7 @@ void LevelController::Generate_Level() {
       s.pivot = sr->sprite.pivot;
       sr->sprite = s;
     };
-    dress(level->Board_sp.get(), gm->Boards, board);
+    if (level) dress(level->Board_sp.get(), gm->Boards, board);  // a check-set level has no board sprite
     dress(Bg.get(), gm->BGs, bg);
   }
 }
@@ -160,17 +168,20 @@ void LevelController::LevelDone(bool val) {
   const LevelType family = gm ? gm->Mode : LevelType::Strips;
   const int count = gm ? gm->LevelCount() : 0;
   const std::string key = SaveKeys::UnlockLevels(family);
+  // The unlock and the coins of a win land together or not at all.
+  rt::KeyValueStore::Transaction win(store());
   const int u = store().GetInt(key);
   if (u == levelIndex) {
     levelIndex = u + 1;
-    rt::Log::Write("Latest Level");
-    rt::Log::Write(key + "   " + std::to_string(u));
+    win.LogAfterCommit("Latest Level");
+    win.LogAfterCommit(key + "   " + std::to_string(u));
     if (u + 1 < count) store().SetInt(key, levelIndex);
   }
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
     coins->Coins_Update(50, true, true, 1.0f, {p.x, p.y});
   }
+  win.Commit();
 }
 
 void LevelController::LevelLoad(bool val) {
@@ -208,12 +219,12 @@ bool LevelController::Spend(Shop_Type power) {
 void LevelController::UseScrew() {
   if (!Spend(Shop_Type::Screw)) return;
   // Nothing to take out: the use is given back.
-  if (Level* l = currentLevel.get(); !l || !l->RemoveScrew()) SetSetScrew(SetScrew() + 1);
+  if (!OnLevel([](auto& l) { return l.RemoveScrew(); })) SetSetScrew(SetScrew() + 1);
 }
 
 void LevelController::UsePlate() {
   if (!Spend(Shop_Type::Plate)) return;
-  if (Level* l = currentLevel.get(); !l || !l->RemovePlate()) SetSetPlate(SetPlate() + 1);
+  if (!OnLevel([](auto& l) { return l.RemovePlate(); })) SetSetPlate(SetPlate() + 1);
 }
 
 void LevelController::AddTimer() {

@@ -10,6 +10,7 @@
 
 class GotoScene;
 class Level;
+class LevelCheck;
 namespace rt {
 class Button;
 class Image;
@@ -31,6 +32,7 @@ class LevelController : public rt::ComponentOf<LevelController> {
   rt::Ref<rt::Object> coin_pos;
   rt::Ref<rt::Object> LevelParent;
   rt::Ref<Level> currentLevel;
+  rt::Ref<LevelCheck> currentCheck;  // instead of currentLevel when the level is built from the check set
   int levelIndex = 0;
   rt::Ref<rt::SpriteRenderer> Bg;  // the background picture, drawn in the world behind the board
   bool timerIsRunning = false;
@@ -69,6 +71,10 @@ class LevelController : public rt::ComponentOf<LevelController> {
   // The template path of a level of a family ("Prefebs/Levels/Strips/Level3").
   static std::string LevelPath(bool shapes, int levelNo);
 
+  // Runs `step` on the level on screen, whichever set it is built from; false without one.
+  template <class Step>
+  bool OnLevel(Step step) const;
+
  private:
   void init();
   // The shop's Item_Set listener: credits the power that the shop was opened on.
@@ -79,3 +85,13 @@ class LevelController : public rt::ComponentOf<LevelController> {
   bool Spend(Shop_Type power);
   void SetCount(int shopType, int value);
 };
+
+#include "Level.h"
+#include "LevelCheck.h"
+
+template <class Step>
+bool LevelController::OnLevel(Step step) const {
+  if (Level* l = currentLevel.get()) return step(*l);
+  if (LevelCheck* c = currentCheck.get()) return step(*c);
+  return false;
+}

@@ -76,6 +76,12 @@ bool LevelData::Parse(const std::string& text, LevelData& out, std::string& erro
     error = "timer must be between 0 and 3600 seconds";
     return false;
   }
+  const std::string set = root["set"].AsString("main");
+  if ((root.Has("set") && !root["set"].IsString()) || (set != "main" && set != "check")) {
+    error = "set must be main or check";
+    return false;
+  }
+  d.checkSet = set == "check";
   rt::DataNode board = root["board"];
   if (board.Has("size") && !ReadPoint(board["size"], d.boardSize)) {
     error = "board.size must be [width, height]";
@@ -217,6 +223,10 @@ bool LevelData::Parse(const std::string& text, LevelData& out, std::string& erro
   }
 
   rt::DataNode tools = root["tools"];
+  if (d.checkSet && tools.Size() > 0) {
+    error = "a level of the check set has no tools (keys and brushes free holes of the main set only)";
+    return false;
+  }
   for (size_t i = 0; i < tools.Size(); ++i) {
     rt::DataNode t = tools.At(i);
     LevelToolData td;

@@ -33,6 +33,7 @@ struct LevelToolData {
 
 struct LevelData {
   float timer = 120;
+  bool checkSet = false;           // built from LevelCheck, ScrewCheck and MaskCheck
   int plates = 0;                  // plates that must fall out to win
   rt::Vec2 boardSize{900, 1100};
   float boardRadius = 60;

@@ -1,15 +1,13 @@
-// The trigger of one board hole: tells its hole which plate holes lie over it
-// and whether it can be tapped (the latest plate body or plate hole event wins).
+// The trigger of a Screw hole (the rules are MaskRules).
 #pragma once
 
-#include "platform/core/object.h"
+#include "MaskRules.h"
 
 class Screw;
 
-class MaskCollider : public rt::ComponentOf<MaskCollider> {
+class MaskCollider : public MaskRules<MaskCollider, Screw> {
  public:
-  rt::Ref<Screw> _screw;
-
-  void OnTriggerEnter(const rt::Contact& contact) override;
-  void OnTriggerExit(const rt::Contact& contact) override;
+  static constexpr bool kListedHoleStaysTappable = false;
 };
+
+extern template class MaskRules<MaskCollider, Screw>;

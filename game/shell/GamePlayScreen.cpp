@@ -3,7 +3,7 @@
 #include "GameManager.h"
 #include "GotoScene.h"
 #include "SaveKeys.h"
-#include "SounOnOff.h"
+#include "SettingsPanel.h"
 #include "SoundManager.h"
 #include "UiKit.h"
 #include "game/economy/CoinBar.h"
@@ -359,36 +359,10 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     lc->Scene = rt.CreateObject("GotoScene")->AddComponent<GotoScene>();
     rt::Button* gear = UiKit::Button(rt, canvas, "Settings", "art/button_round_blue.svg", "art/icon_gear.svg", "",
                                      {0, 1}, {260, -110}, {144, 144});
-    rt::Object* settingsPanel = UiKit::Fill(rt, canvas, "Setting_Pannel", false);
-    settingsPanel->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
-    rt::Object* card = UiKit::Rect(rt, settingsPanel, "Card", centre, {0, 40}, {760, 640});
-    card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {760, 640}); });
-    rt::Text* title = UiKit::Label(rt, card, "Title", "Settings", 72, top, {0, -110}, {700, 110});
-    title->color = rt::Color::FromHex(0x3b4a6b);
-    title->outline = 0;
-    auto toggle = [&](const char* name, const char* icon, float x) {
-      rt::Button* b = UiKit::Button(rt, card, name, "art/button_round_green.svg", icon, "", centre, {x, -30},
-                                    {200, 200});
-      rt::Image* mark = UiKit::Image(rt, &b->object(), "Off", "art/icon_off_mark.svg", centre, {}, {170, 170});
-      mark->object().SetActive(false);
-      return std::make_pair(b, &mark->object());
-    };
-    auto [soundBtn, soundMark] = toggle("Sound", "art/icon_sound.svg", -150);
-    auto [musicBtn, musicMark] = toggle("Music", "art/icon_music.svg", 150);
-    settingsPanel->AddComponent<SounOnOff>([&](SounOnOff& s) {
-      s.Sound = soundBtn;
-      s.S_Cancel = soundMark;
-      s.Music = musicBtn;
-      s.M_Cancel = musicMark;
+    SettingsPanel::Build(rt, canvas);
+    gear->onClick.Add(gear, "open", [] {
+      if (GameManager* gm = GameManager::Instance.get()) gm->Settings(true);
     });
-    rt::Button* close = UiKit::Button(rt, card, "Close", "art/button_round_red.svg", "art/icon_close.svg", "",
-                                      {1, 1}, {-40, -40}, {120, 120});
-    if (GameManager* gm = GameManager::Instance.get()) gm->Setting_Pannel = settingsPanel;
-    auto settings = [](bool open) {
-      if (GameManager* gm = GameManager::Instance.get()) gm->Settings(open);
-    };
-    gear->onClick.Add(gear, "open", [settings] { settings(true); });
-    close->onClick.Add(close, "close", [settings] { settings(false); });
   }
   controllerObj->SetActive(true);
   // Escape (the back key) goes home, as the home button does.

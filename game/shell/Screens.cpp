@@ -5,19 +5,15 @@
 
 #include "GameManager.h"
 #include "GamePlayScreen.h"
-#include "GotoScene.h"
 #include "LoadScene.h"
 #include "LoadingCharacter.h"
-#include "SoundManager.h"
+#include "MainMenuScreen.h"
 #include "Splash.h"
 #include "UiKit.h"
 #include "game/ads/ConsentScreen.h"
-#include "game/economy/CoinBar.h"
-#include "game/economy/CoinHandler.h"
 #include "platform/core/runtime.h"
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -111,57 +107,12 @@ void BuildLoading(rt::Runtime& rt) {
   worker->SetActive(true);
 }
 
-void BuildMainMenu(rt::Runtime& rt) {
-  SharedObjects::EnsureGameManager(rt);
-  SharedObjects::AddSoundManager(rt, "music_menu");
-  rt::Object* switcher = rt.CreateObject("GotoScene");
-  GotoScene* go = switcher->AddComponent<GotoScene>();
-
-  rt::Object* canvas = UiKit::Canvas(rt, "Menu");
-  canvas->AddComponent<rt::Image>([](rt::Image& i) { i.color = rt::Color::FromHex(0x2b3f6b); });
-  UiKit::Image(rt, canvas, "Logo", "art/logo.svg", {0.5f, 1}, {0, -420}, {900, 360});
-
-  // The wallet and its counter.
-  rt::Object* coinBar = UiKit::Rect(rt, canvas, "CoinBar", {1, 1}, {-190, -110}, {300, 100}, false);
-  coinBar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
-  rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
-  rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, {0.5f, 0.5f}, {30, 2}, {200, 80});
-  coinBar->AddComponent<CoinBar>([&](CoinBar& b) {
-    b.CoinText = coinText;
-    b.CoinPos = &coinIcon->object();
-  });
-  SharedObjects::AddWallet(rt);
-  coinBar->SetActive(true);
-
-  // One big button per family; the level map takes their place later.
-  struct Family {
-    const char* label;
-    LevelType mode;
-    float y;
-  };
-  const Family families[] = {{"Strips", LevelType::Strips, 60}, {"Shapes", LevelType::Shapes, -200}};
-  rt::Ref<GotoScene> scene(go);
-  for (const Family& f : families) {
-    rt::Button* b = UiKit::Button(rt, canvas, f.label, "art/button_green.svg", "", f.label, {0.5f, 0.5f}, {0, f.y},
-                                  {640, 200});
-    const LevelType mode = f.mode;
-    b->onClick.Add(b, "play", [scene, mode] {
-      if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(0, false);
-      if (GameManager* gm = GameManager::Instance.get()) {
-        gm->Mode = mode;
-        gm->LevelNo = 0;
-      }
-      if (GotoScene* g = scene.get()) g->SceneName("GamePlay");
-    });
-  }
-}
-
 }  // namespace
 
 void RegisterScreens(rt::Runtime& runtime) {
   RegisterConsentScreen(runtime);
   runtime.RegisterScreen("Splash", 1, BuildSplash);
   runtime.RegisterScreen("Loading", 2, BuildLoading);
-  runtime.RegisterScreen("MainMenu", 3, BuildMainMenu);
+  runtime.RegisterScreen("MainMenu", 3, MainMenuScreen::Build);
   runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
 }

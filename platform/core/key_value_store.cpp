@@ -30,6 +30,12 @@ struct KeyValueStore::Impl {
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
+  // The open transaction, if any: how deeply nested, whether a write in it
+  // failed (or an inner one was left uncommitted), and what to log at commit.
+  int depth = 0;
+  bool doomed = false;
+  int failCode = 0;
+  std::vector<std::string> afterCommit;
 
   ~Impl() { Close(); }
   void Close() {
@@ -37,8 +43,10 @@ struct KeyValueStore::Impl {
     sqlite3_finalize(put);
     sqlite3_finalize(del);
     get = put = del = nullptr;
-    if (db) sqlite3_close_v2(db);
+    if (db) sqlite3_close_v2(db);  // an open transaction is rolled back
     db = nullptr;
+    // A transaction still open sees its writes dropped: it commits nothing.
+    if (depth > 0) doomed = true;
   }
   bool Exec(const char* sql, std::string& reason) {
     char* msg = nullptr;
@@ -149,13 +157,14 @@ void KeyValueStore::Close() {
   impl_->Init(reason);
 }
 
-// A write or read that finds the file damaged mid-run: move it aside and go on fresh.
-void KeyValueStore::Recover(const char* what, int code) {
+// A write that finds the file damaged mid-run: move it aside and go on fresh.
+// True when the write is worth trying again.
+bool KeyValueStore::Recover(const char* what, int code) {
   if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) {
     Log::Write(std::string("Store: ") + what + " failed: " + sqlite3_errstr(code));
-    return;
+    return false;
   }
-  if (file_.empty()) return;
+  if (file_.empty()) return false;
   impl_->Close();
   MoveAside(sqlite3_errstr(code));
   std::string reason;
@@ -163,6 +172,7 @@ void KeyValueStore::Recover(const char* what, int code) {
     sqlite3_open(":memory:", &impl_->db);
     impl_->Init(reason);
   }
+  return true;
 }
 
 int KeyValueStore::GetInt(const std::string& key, int fallback) const {
@@ -197,48 +207,134 @@ bool KeyValueStore::HasKey(const std::string& key) const {
   return found;
 }
 
-void KeyValueStore::SetInt(const std::string& key, int value) {
+void KeyValueStore::Write(const char* what, const std::function<int()>& step) {
+  if (impl_->depth > 0) {
+    if (impl_->doomed || !impl_->db) return;
+    const int rc = step();
+    if (rc == SQLITE_DONE) return;
+    impl_->doomed = true;
+    impl_->failCode = rc;
+    Log::Write(std::string("Store: ") + what + " failed inside a group of writes: " + sqlite3_errstr(rc) +
+               "; the group is dropped");
+    return;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!impl_->db) return;
+    const int rc = step();
+    if (rc == SQLITE_DONE) return;
+    if (!Recover(what, rc)) return;
+  }
+}
+
+void KeyValueStore::SetInt(const std::string& key, int value) {
+  Write("write", [&] {
     sqlite3_stmt* s = impl_->put;
-    if (!s) return;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(s, 2, 0);
     sqlite3_bind_int(s, 3, value);
     sqlite3_bind_null(s, 4);
-    int rc = sqlite3_step(s);
+    const int rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc == SQLITE_DONE) return;
-    Recover("write", rc);
-  }
+    return rc;
+  });
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  Write("write", [&] {
     sqlite3_stmt* s = impl_->put;
-    if (!s) return;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(s, 2, 1);
     sqlite3_bind_null(s, 3);
     sqlite3_bind_text(s, 4, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(s);
+    const int rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc == SQLITE_DONE) return;
-    Recover("write", rc);
-  }
+    return rc;
+  });
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
-  sqlite3_stmt* s = impl_->del;
-  if (!s) return;
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  if (rc != SQLITE_DONE) Recover("delete", rc);
+  Write("delete", [&] {
+    sqlite3_stmt* s = impl_->del;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc;
+  });
 }
 
 void KeyValueStore::DeleteAll() {
-  std::string reason;
-  if (impl_->db && !impl_->Exec("DELETE FROM kv", reason)) Log::Write("Store: clearing failed: " + reason);
+  Write("clearing", [&] {
+    const int rc = sqlite3_exec(impl_->db, "DELETE FROM kv", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? SQLITE_DONE : rc;
+  });
+}
+
+// --- transactions
+
+bool KeyValueStore::inTransaction() const { return impl_->depth > 0; }
+
+void KeyValueStore::Begin() {
+  if (impl_->depth++ > 0) return;
+  impl_->doomed = false;
+  impl_->failCode = 0;
+  impl_->afterCommit.clear();
+  // IMMEDIATE takes the write lock now (waiting out the busy timeout), so the
+  // group can't fail half-way for want of it.
+  const int rc = impl_->db ? sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_MISUSE;
+  if (rc != SQLITE_OK) {
+    impl_->doomed = true;
+    impl_->failCode = rc;
+    Log::Write(std::string("Store: cannot start a group of writes: ") + sqlite3_errstr(rc) + "; the group is dropped");
+  }
+}
+
+bool KeyValueStore::End(bool commit) {
+  if (impl_->depth <= 0) return false;
+  if (!commit) impl_->doomed = true;
+  if (--impl_->depth > 0) return !impl_->doomed;
+  std::vector<std::string> lines = std::move(impl_->afterCommit);
+  impl_->afterCommit.clear();
+  bool landed = false;
+  if (impl_->db) {
+    if (!impl_->doomed) {
+      const int rc = sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) {
+        landed = true;
+      } else {
+        impl_->failCode = rc;
+        Log::Write(std::string("Store: a group of writes could not be committed: ") + sqlite3_errstr(rc) +
+                   "; none of it was kept");
+      }
+    }
+    if (!landed && !sqlite3_get_autocommit(impl_->db))
+      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  const int failCode = impl_->failCode;
+  impl_->doomed = false;
+  impl_->failCode = 0;
+  if (landed) {
+    for (const std::string& line : lines) Log::Write(line);
+  } else if (failCode == SQLITE_CORRUPT || failCode == SQLITE_NOTADB) {
+    Recover("group of writes", failCode);
+  }
+  return landed;
+}
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(store) { store_.Begin(); }
+
+KeyValueStore::Transaction::~Transaction() {
+  if (!done_) store_.End(false);
+}
+
+bool KeyValueStore::Transaction::Commit() {
+  if (done_) return result_;
+  done_ = true;
+  result_ = store_.End(true);
+  return result_;
+}
+
+void KeyValueStore::Transaction::LogAfterCommit(std::string line) {
+  if (!done_) store_.impl_->afterCommit.push_back(std::move(line));
 }
 
 }  // namespace rt

@@ -87,6 +87,65 @@ TEST_F(StoreTest, EveryWriteOfAProcessKilledMidLoopIsKept) {
   }
 }
 
+// A group of writes lands whole at its commit or not at all, and its log
+// lines come only once it has landed.
+TEST_F(StoreTest, AGroupOfWritesLandsWholeOrNotAtAll) {
+  struct Case {
+    const char* label;
+    bool commitInner;  // the inner group (nested in the outer one)
+    bool commitOuter;
+    bool lands;
+  };
+  const Case cases[] = {
+      {"both committed", true, true, true},
+      {"outer left uncommitted", true, false, false},
+      {"inner left uncommitted", false, true, false},
+      {"neither", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(file);
+    rt::LogCapture log;
+    {
+      rt::KeyValueStore s;
+      ASSERT_TRUE(s.Open(file));
+      s.SetInt("before", 1);
+      bool outerResult = false;
+      {
+        rt::KeyValueStore::Transaction outer(s);
+        EXPECT_TRUE(s.inTransaction());
+        s.SetInt("Unlock_LevelsStrips", 4);
+        outer.LogAfterCommit("unlocked 4");
+        {
+          rt::KeyValueStore::Transaction inner(s);
+          s.SetInt("CoinCounter", 550);
+          s.SetString("lastClaimTime", "now");
+          s.DeleteKey("before");
+          inner.LogAfterCommit("paid 50");
+          EXPECT_EQ(s.GetInt("CoinCounter"), 550) << "a group reads its own writes";
+          if (c.commitInner) {
+            EXPECT_TRUE(inner.Commit());
+          }
+        }
+        EXPECT_FALSE(log.Contains("unlocked") || log.Contains("paid")) << "nothing is told before the commit";
+        if (c.commitOuter) outerResult = outer.Commit();
+      }
+      EXPECT_FALSE(s.inTransaction());
+      EXPECT_EQ(outerResult, c.lands);
+      EXPECT_EQ(log.Count("unlocked 4") + log.Count("paid 50"), c.lands ? 2u : 0u);
+    }
+    rt::KeyValueStore again;
+    ASSERT_TRUE(again.Open(file));
+    EXPECT_EQ(again.GetInt("Unlock_LevelsStrips"), c.lands ? 4 : 0);
+    EXPECT_EQ(again.GetInt("CoinCounter"), c.lands ? 550 : 0);
+    EXPECT_EQ(again.GetString("lastClaimTime"), c.lands ? "now" : "");
+    EXPECT_EQ(again.HasKey("before"), !c.lands);
+    // Writes after a group are plain single writes again.
+    again.SetInt("after", 2);
+    EXPECT_EQ(again.GetInt("after"), 2);
+  }
+}
+
 TEST_F(StoreTest, ADamagedFileIsMovedAsideWithOneLogLineAndAFreshStoreIsUsed) {
   {
     std::ofstream out(file, std::ios::binary);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "game/play/Level.h"
+#include "game/play/LevelCheck.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelData.h"
 #include "game/play/MaskCollider.h"
 #include "game/play/PlateCheck.h"
 #include "game/play/Plates.h"
 #include "game/play/Screw.h"
+#include "game/play/ScrewCheck.h"
 #include "game/shell/GamePlayScreen.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/headless_driver.h"
@@ -30,7 +32,7 @@ rt::RuntimeConfig Config() {
 // A level made from a JSON text, copied into the world the way the
 // gameplay screen places it (under a parent scaled to hundredths).
 class Board : public ::testing::Test {
- protected:
+ public:
   Board() : runtime(Config()), driver(runtime) { rt::Log::SetConsole(false); }
 
   void Load(const char* text, std::function<void(rt::Object&)> tweak = {}) {
@@ -50,13 +52,17 @@ class Board : public ::testing::Test {
     copy->SetLocalScale({1, 1, 1});
     copy->SetLocalPosition({0, 0, 0});
     level = copy->GetComponentInChildren<Level>();
-    ASSERT_NE(level, nullptr);
+    check = copy->GetComponentInChildren<LevelCheck>();
+    ASSERT_TRUE(level || check);
     driver.RunFor(0.8f);  // holes set up at 0.1 s, plates free at 0.5 s
   }
-  Screw* Hole(int i) { return level->object().Find("Hole" + std::to_string(i))->GetComponent<Screw>(); }
-  rt::Object* Plate(int i) { return level->object().Find("Plate" + std::to_string(i)); }
+  rt::Object& LevelObject() { return level ? level->object() : check->object(); }
+  Screw* Hole(int i) { return LevelObject().Find("Hole" + std::to_string(i))->GetComponent<Screw>(); }
+  ScrewCheck* CheckHole(int i) { return LevelObject().Find("Hole" + std::to_string(i))->GetComponent<ScrewCheck>(); }
+  rt::Object* Plate(int i) { return LevelObject().Find("Plate" + std::to_string(i)); }
   void Tap(int i) {
-    Hole(i)->Tap();
+    if (level) Hole(i)->Tap();
+    else CheckHole(i)->Tap();
     driver.Frame();
   }
 
@@ -64,6 +70,7 @@ class Board : public ::testing::Test {
   rt::Runtime runtime;
   rt::HeadlessDriver driver;
   Level* level = nullptr;
+  LevelCheck* check = nullptr;
 };
 
 // Plate 0: a bar over holes 0 and 1. Plate 1: a bar over holes 3 and 5 that
@@ -196,6 +203,104 @@ TEST_F(Board, TheHoleTriggerFollowsTheLatestPlateEvent) {
   trigger->OnTriggerExit(contact(marker));
   EXPECT_FALSE(hole->isClickable);
   EXPECT_EQ(hole->_Plate.size(), listed);
+}
+
+// --- the check set (LevelCheck, ScrewCheck, MaskCheck)
+
+// Two small plates, each with one hole over hole 0; hole 1 is spare. Each
+// plate is moved a little off the hole in the template, so how a joint
+// takes its plate shows: kept where it lies, or drawn onto the hole's centre.
+std::string TwoPlatesOverOneScrew(const char* set) {
+  return std::string(R"({"set": ")") + set + R"(", "holes": [{"at": [0, 0], "start": "Screw"}, {"at": [0, -300]}],
+    "plates": [{"layer": 1, "holes": [0], "outline": [[-60, -60], [60, -60], [60, 60], [-60, 60]]},
+               {"layer": 2, "holes": [0], "outline": [[-60, -60], [60, -60], [60, 60], [-60, 60]]}]})";
+}
+
+// How far each plate's hole lies from hole 0 once the hole has made its joints
+// (the plates hang at their centres, so gravity does not turn them).
+std::pair<float, float> Gaps(Board& board, const char* set) {
+  const rt::Vec3 off{8, 0, 0};
+  board.Load(TwoPlatesOverOneScrew(set).c_str(), [&](rt::Object& root) {
+    for (int i = 0; i < 2; ++i) {
+      rt::Object* plate = root.Find("Plate" + std::to_string(i));
+      plate->SetLocalPosition(plate->localPosition() + off);
+    }
+  });
+  rt::Object& hole = *board.LevelObject().Find("Hole0");
+  auto gap = [&](int plate) {
+    return rt::Distance(board.Plate(plate)->Find("PlateHole0")->position().xy(), hole.position().xy());
+  };
+  return {gap(0), gap(1)};
+}
+
+TEST_F(Board, ACheckSetHoleKeepsOnlyItsFirstPlateWhereItLies) {
+  auto [first, second] = Gaps(*this, "check");
+  ASSERT_NE(check, nullptr);
+  EXPECT_NEAR(first, 0.08f, 0.01f);  // 8 level units: pinned where it lay
+  EXPECT_LT(second, 0.005f);         // drawn onto the hole's centre
+  ScrewCheck* hole = CheckHole(0);
+  auto joints = hole->Screws->GetComponents<rt::HingeJoint>();
+  ASSERT_EQ(joints.size(), 2u);
+  EXPECT_TRUE(joints[0]->autoConfigureConnectedAnchor());  // never switched off
+  EXPECT_FALSE(joints[1]->autoConfigureConnectedAnchor());
+}
+
+TEST_F(Board, AMainSetHoleKeepsEveryPlateOfItsFirstSetUpWhereItLies) {
+  auto [first, second] = Gaps(*this, "main");
+  ASSERT_NE(level, nullptr);
+  EXPECT_NEAR(first, 0.08f, 0.01f);
+  EXPECT_NEAR(second, 0.08f, 0.01f);
+}
+
+TEST_F(Board, ACheckSetPlateBodyOverAListedHoleLeavesItTappable) {
+  // Plate 0 pins holes 0 and 1; plate 1 hangs on hole 2 above them, its body
+  // (not its hole) over hole 0's column.
+  Load(R"({"set": "check", "holes": [{"at": [0, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
+    {"at": [-40, 300], "start": "Screw"}, {"at": [-300, -300]}],
+    "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [2], "outline": [[-100, 240], [20, 240], [20, 360], [-100, 360]]}]})");
+  ScrewCheck* hole = CheckHole(0);
+  ASSERT_FALSE(hole->_Plate.empty());
+  // Plate 1 falls free and its body passes over hole 0 on the way down.
+  Tap(2), Tap(3);
+  bool alwaysTappable = true, passed = false;
+  for (int f = 0; f < 120; ++f) {
+    driver.Frame();
+    alwaysTappable = alwaysTappable && hole->isClickable;
+    if (!hole->coveredBy.empty()) passed = true;
+  }
+  EXPECT_TRUE(passed);
+  EXPECT_TRUE(alwaysTappable);
+}
+
+TEST_F(Board, AMainSetPlateBodyOverAListedHoleBlocksItWhileItPasses) {
+  Load(R"({"holes": [{"at": [0, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
+    {"at": [-40, 300], "start": "Screw"}, {"at": [-300, -300]}],
+    "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [2], "outline": [[-100, 240], [20, 240], [20, 360], [-100, 360]]}]})");
+  Screw* hole = Hole(0);
+  Tap(2), Tap(3);
+  bool blocked = false;
+  for (int f = 0; f < 120; ++f) {
+    driver.Frame();
+    blocked = blocked || !hole->isClickable;
+  }
+  EXPECT_TRUE(blocked);
+  EXPECT_TRUE(hole->isClickable);  // and tappable again once it is past
+}
+
+TEST_F(Board, AFallenCheckSetPlateStaysInTheLevelDeactivated) {
+  Load(R"({"set": "check", "holes": [{"at": [-150, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
+           {"at": [-150, -300]}, {"at": [150, -300]}, {"at": [0, 300], "start": "Screw"}, {"at": [300, 300], "start": "Screw"}],
+           "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [4, 5]}]})");
+  ASSERT_NE(check, nullptr);
+  Tap(0), Tap(2), Tap(1), Tap(3);  // plate 0 hangs on nothing
+  driver.RunFor(3);
+  rt::Object* plate = Plate(0);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_FALSE(plate->activeSelf());
+  EXPECT_EQ(plate->GetComponent<rt::RigidBody>(), nullptr);
+  EXPECT_NE(plate->GetComponent<Plates>(), nullptr);
+  EXPECT_EQ(check->Plates, 1);
+  EXPECT_EQ(check->_Plates.size(), 1u);
 }
 
 }  // namespace

@@ -240,7 +240,11 @@ TEST_F(Flow, TheRoadOfOneLevelInGameTime) {
   EXPECT_NEAR(gameAt, 6 + frame, 1.5 * frame);
   EXPECT_NEAR(realAt, 2 * gameAt, 1e-3);
 
+  // The family's play button opens its map; level 1 opens the level.
+  driver.Frame();
   runtime.FindObject("Strips")->GetComponent<rt::Button>()->Click();
+  driver.Frame();
+  runtime.FindObject("Level1")->GetComponent<rt::Button>()->Click();
   EXPECT_EQ(GameManager::Instance->SceneName, "GamePlay");
   ASSERT_TRUE(waitFor("Loading"));
   const double loadingFrom = runtime.clock().time;

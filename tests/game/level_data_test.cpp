@@ -69,6 +69,11 @@ TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
        "tools[0].hole 9 does not exist"},
       {R"({"timer": -5, "holes": [{"at": [0, 0]}], "plates": []})", "timer"},
       {R"({"holes": [{"at": [0, 1e300]}], "plates": []})", "at must be"},
+      {R"({"set": "spare", "holes": [{"at": [0, 0]}], "plates": []})", "set must be main or check"},
+      {R"({"set": 1, "holes": [{"at": [0, 0]}], "plates": []})", "set must be main or check"},
+      {R"({"set": "check", "holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 1]}],
+           "tools": [{"kind": "Key", "at": [0, -300], "hole": 1}]})",
+       "check set has no tools"},
   };
   for (const Case& c : cases) {
     LevelData d;
@@ -120,6 +125,7 @@ TEST(LevelData, EveryShippedLevelReadsAndHasAWinningSequence) {
   namespace fs = std::filesystem;
   int files = 0;
   for (const char* family : {"Strips", "Shapes"}) {
+    int checkSet = 0;
     for (int n = 1;; ++n) {
       std::string path = rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" + std::to_string(n) + ".json");
       if (!fs::exists(path)) break;
@@ -129,7 +135,9 @@ TEST(LevelData, EveryShippedLevelReadsAndHasAWinningSequence) {
       ASSERT_TRUE(LevelData::Parse(text, d, error)) << path << ": " << error;
       EXPECT_TRUE(LevelSolver(d).Solve().solved) << path;
       ++files;
+      checkSet += d.checkSet ? 1 : 0;
     }
+    EXPECT_GE(checkSet, 1) << family << " ships no level built from the check set";
   }
   EXPECT_GE(files, 20);
 }

@@ -299,6 +299,8 @@ def add_special(level, kind, rng):
 
 # Levels that bring in the special holes: (level number, kind).
 SPECIALS = {6: "key", 8: "brush", 10: "reward", 12: "key"}
+# Levels built from the check set of board components ("set": "check"; no tools there).
+CHECK_SET = {4, 9}
 
 
 def plays_through(game, family, n):
@@ -361,6 +363,10 @@ def main():
                 level = finish(to_json(family, *lay, timer))
                 if n in SPECIALS and not add_special(level, SPECIALS[n], rng):
                     continue
+                if n in CHECK_SET:
+                    if level.get("tools"):
+                        continue
+                    level["set"] = "check"
                 moves = solve(args.solver, level)
                 if moves is None or moves < min_moves:
                     continue

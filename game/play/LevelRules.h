@@ -1,0 +1,50 @@
+// The rules a level plays by, shared by the two sets of board components
+// (Level with Screw holes, LevelCheck with ScrewCheck holes): the plate count
+// and the win, the pick-and-place rule, and the level side of the Screw and
+// Plate powers. `Self` is the level class, `Hole` the hole class of its set.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/object.h"
+
+class LevelController;
+class Plates;
+
+template <class Self, class Hole>
+class LevelRules : public rt::ComponentOf<Self> {
+ public:
+  static inline rt::Ref<Self> Instance;
+
+  rt::Ref<LevelController> _manager;
+  rt::Ref<Hole> Screw_Pick;
+  int Plates = 0;     // plates still to fall out
+  float Timer = 120;  // the level's countdown, seconds
+  std::vector<rt::Ref<Hole>> _Screws;
+  std::vector<rt::Ref<::Plates>> _Plates;
+
+  int CheckPlates() const { return Plates; }
+  void SetCheckPlates(int value);
+
+  void Screw_Select(Hole* _screw);
+  // The Screw power: a random screw vanishes. False when no hole holds one.
+  bool RemoveScrew();
+  // The Plate power: a random plate fades out. False when none is left to take.
+  bool RemovePlate();
+  // A power takes the screw out of `hole`; when it was the picked one the pick goes with it.
+  void TakeScrew(Hole* hole);
+
+  bool isSelected() const { return Is_Selected; }
+
+  void OnDestroy() override;
+  // The fallen-plate trigger; what becomes of the plate is the set's own step (`Self::Fallen`).
+  void OnTriggerEnter(const rt::Contact& contact) override;
+
+ protected:
+  void ClearPick();
+  bool Is_Selected = false;
+
+ private:
+  // After the Plate power took a body out: each hole as tappable as the plates now over it say.
+  void RefreshHoles();
+};

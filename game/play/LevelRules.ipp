@@ -1,0 +1,127 @@
+// The definitions of LevelRules, compiled once per set (Level.cpp, LevelCheck.cpp).
+#pragma once
+
+#include <algorithm>
+
+#include "LevelController.h"
+#include "LevelRules.h"
+#include "Plates.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/sprite_tweens.h"
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::SetCheckPlates(int value) {
+  Plates = value;
+  if (value == 0) {
+    rt::Log::Write("Level Complete");
+    if (LevelController* m = _manager.get()) m->LevelDone(true);
+  }
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::ClearPick() {
+  Screw_Pick = nullptr;
+  Is_Selected = false;
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::Screw_Select(Hole* _screw) {
+  for (;;) {
+    Hole* picked = Screw_Pick.get();
+    if (!Is_Selected || !picked) {
+      if (_screw->IsScrew()) {
+        Screw_Pick = _screw;
+        Is_Selected = true;
+        rt::Log::Write("Screw- select");
+      }
+      // An empty hole tapped with nothing picked changes nothing.
+      return;
+    }
+    if (picked == _screw) {  // tapped again: the tap has set it down
+      ClearPick();
+      return;
+    }
+    if (_screw->IsScrew()) {  // another screw: set the first down and pick this one
+      rt::Log::Write("Screw- Deselect");
+      picked->SetScrew_Status(true);
+      ClearPick();
+      continue;
+    }
+    // An empty hole: the screw moves there.
+    _screw->SetIsScrew(true);
+    _screw->SetScrew_Status(true);
+    picked->SetIsScrew(false);
+    ClearPick();
+    return;
+  }
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::OnTriggerEnter(const rt::Contact& contact) {
+  if (contact.otherTag != "Plates" || !contact.otherObject) return;
+  rt::Object* plate = contact.otherObject;
+  // The body's collider may be entered again by a second fixture: count each plate once.
+  if (plate->destroyPending() || !plate->activeSelf()) return;
+  static_cast<Self*>(this)->Fallen(*plate);
+  ::Plates* p = plate->GetComponent<::Plates>();
+  std::erase_if(_Plates, [&](const rt::Ref<::Plates>& r) { return !r || r.get() == p; });
+  SetCheckPlates(Plates - 1);
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::TakeScrew(Hole* hole) {
+  if (!hole) return;
+  if (Screw_Pick.get() == hole) ClearPick();
+  hole->SetIsScrew(false);
+}
+
+template <class Self, class Hole>
+bool LevelRules<Self, Hole>::RemoveScrew() {
+  std::vector<Hole*> held;
+  for (auto& s : _Screws)
+    if (s && s->IsScrew()) held.push_back(s.get());
+  if (held.empty()) return false;
+  TakeScrew(held[static_cast<size_t>(this->random().Range(0, static_cast<int>(held.size())))]);
+  return true;
+}
+
+template <class Self, class Hole>
+bool LevelRules<Self, Hole>::RemovePlate() {
+  std::vector<::Plates*> candidates;
+  for (auto& p : _Plates)
+    if (p && !p->fading()) candidates.push_back(p.get());
+  if (candidates.empty()) return false;
+  ::Plates* chosen =
+      candidates[static_cast<size_t>(this->random().Range(0, static_cast<int>(candidates.size())))];
+  chosen->SetFading();
+  rt::Ref<::Plates> plate(chosen);
+  rt::Ref<Self> self(static_cast<Self*>(this));
+  if (auto* sr = chosen->object().template GetComponent<rt::SpriteRenderer>()) {
+    rt::FadeSprite(this->runtime().tweens(), *sr, 0.0f, 0.5f).OnComplete([plate, self] {
+      ::Plates* p = plate.get();
+      Self* level = self.get();
+      if (!p || !level) return;
+      p->object().SetActive(false);
+      std::erase_if(level->_Plates, [&](const rt::Ref<::Plates>& r) { return !r || r.get() == p; });
+      level->SetCheckPlates(level->Plates - 1);
+    });
+  }
+  // The body leaves the world at once, ending its contacts with the holes' triggers.
+  if (auto* body = chosen->object().template GetComponent<rt::RigidBody>()) body->Destroy();
+  RefreshHoles();
+  return true;
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::RefreshHoles() {
+  for (auto& s : _Screws)
+    if (Hole* h = s.get()) h->RefreshClickable();
+}

@@ -1,0 +1,6 @@
+#include "MaskCheck.h"
+
+#include "MaskRules.ipp"
+#include "ScrewCheck.h"
+
+template class MaskRules<MaskCheck, ScrewCheck>;

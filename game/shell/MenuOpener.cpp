@@ -1,0 +1,20 @@
+#include "MenuOpener.h"
+
+#include "GameManager.h"
+#include "MainMenu.h"
+#include "platform/core/runtime.h"
+
+void MenuOpener::OnCreate() { object().KeepAcrossScreens(); }
+
+void MenuOpener::OnUpdate() {
+  MainMenu* menu = runtime().FindComponent<MainMenu>();
+  if (!menu || !menu->started()) return;
+  if (panel == 2) {
+    const GameManager* gm = GameManager::Instance.get();
+    menu->SelectMode(gm && gm->Mode == LevelType::Shapes ? 1 : 0);
+  } else if (panel != menu->currentPanel) {
+    menu->OnPanel(panel);
+  }
+  SetEnabled(false);
+  object().Destroy();
+}

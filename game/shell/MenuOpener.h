@@ -1,0 +1,15 @@
+// Opens a main menu panel by itself, once: the first main menu that starts
+// after it was made shows `panel` (the level map through SelectMode, for the
+// family the game manager holds), then the opener goes. Made by the command
+// line (--panel) so a run can start on any panel.
+#pragma once
+
+#include "platform/core/object.h"
+
+class MenuOpener : public rt::ComponentOf<MenuOpener> {
+ public:
+  int panel = 0;
+
+  void OnCreate() override;
+  void OnUpdate() override;
+};

@@ -1,0 +1,170 @@
+// Game events that write several keys, killed at random moments: a child
+// process wins levels and buys powers with coins against a real save file
+// until it is killed with SIGKILL; each reopened save must hold every event
+// the child finished and, of the one it was in, all of its writes or none,
+// and its log must tell of no unlock that the save does not hold.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "game/economy/CoinHandler.h"
+#include "game/economy/Shop.h"
+#include "game/play/LevelController.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
+#include "game/shell/SaveKeys.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/template_library.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartCoins = 100'000'000;
+
+enum Kind : int { kReady = 0, kWin = 1, kPurchase = 2 };
+struct Message {
+  int kind;
+  int done;  // 0 = the event begins, 1 = it has returned
+};
+
+// The child: a wallet, a level controller and the power shop over the save in
+// `dir`, playing wins and coin purchases in turn until it is killed.
+[[noreturn]] void PlayEvents(const std::string& dir, int fd) {
+  rt::Log::SetConsole(false);
+  rt::Log::OpenFile(dir + "/screwfall.log");
+  rt::RuntimeConfig config;
+  config.settings.Load(rt::AssetPath("settings.json"));
+  config.dataDir = dir;
+  rt::Runtime runtime(std::move(config));
+  rt::KeyValueStore& store = runtime.store();
+  if (!store.HasKey(SaveKeys::CoinCounter)) store.SetInt(SaveKeys::CoinCounter, kStartCoins);
+  SharedObjects::EnsureGameManager(runtime);
+  GameManager& gm = *GameManager::Instance;
+  gm.Strips_Level = 1 << 30;
+  gm.Mode = LevelType::Strips;
+  gm.Shop_Open = Shop_Type::Bomb;
+  rt::Object& coin = runtime.templates().Create("Prefebs/Coin", "Coin");
+  coin.AddComponent<rt::SpriteRenderer>();
+  runtime.CreateObject("Wallet")->AddComponent<CoinHandler>([&](CoinHandler& c) { c.CoinsPrefeb = &coin; });
+  LevelController* lc = runtime.CreateObject("Controller")->AddComponent<LevelController>();
+  Shop* shop = runtime.CreateObject("Shop")->AddComponent<Shop>();
+  auto say = [fd](int kind, int done) {
+    const Message m{kind, done};
+    if (write(fd, &m, sizeof m) != sizeof m) _exit(4);
+  };
+  say(kReady, 1);
+  for (;;) {
+    say(kWin, 0);
+    lc->isLevelFinalize = false;
+    lc->levelIndex = store.GetInt(SaveKeys::UnlockLevels(LevelType::Strips));
+    lc->LevelDone(true);
+    say(kWin, 1);
+    say(kPurchase, 0);
+    shop->object().SetActive(true);
+    shop->Coin_Purchase();
+    say(kPurchase, 1);
+  }
+}
+
+// Lines of the log that tell of an unlock.
+int UnlockLines(const std::string& logFile) {
+  std::ifstream in(logFile);
+  std::string line;
+  int n = 0;
+  const std::string tell = SaveKeys::UnlockLevels(LevelType::Strips) + "   ";
+  while (std::getline(in, line))
+    if (line.rfind(tell, 0) == 0) ++n;
+  return n;
+}
+
+TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
+  rt::Log::SetConsole(false);
+  const fs::path dir = fs::temp_directory_path() / ("sf-save-events-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "progress.db").string();
+  const std::string logFile = (dir / "screwfall.log").string();
+
+  std::mt19937 rng(20261224);
+  std::uniform_int_distribution<int> delayUs(0, 25000);
+  const int kKills = 40;
+  int kills = 0, interrupted = 0, checked = 0, lost = 0;
+  int winsKept = 0, purchasesKept = 0;  // what the save held after the last kill
+  int winsTold = 0;                      // wins the children saw return (each logs its unlock)
+  for (int round = 0; round < kKills; ++round) {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipefd[0]);
+      PlayEvents(dir.string(), pipefd[1]);
+    }
+    close(pipefd[1]);
+    Message m{};
+    ASSERT_EQ(read(pipefd[0], &m, sizeof m), static_cast<ssize_t>(sizeof m)) << "the child did not start";
+    ASSERT_EQ(m.kind, kReady);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    kill(child, SIGKILL);
+    ++kills;
+    int winsDone = 0, purchasesDone = 0;
+    Message last = m;
+    while (read(pipefd[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m)) {
+      if (m.done) (m.kind == kWin ? winsDone : purchasesDone) += 1;
+      last = m;
+    }
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+    const bool inWin = last.kind == kWin && !last.done;
+    const bool inPurchase = last.kind == kPurchase && !last.done;
+    if (inWin || inPurchase) ++interrupted;
+
+    rt::KeyValueStore save;
+    ASSERT_TRUE(save.Open(file));
+    ++checked;
+    const int wins = save.GetInt(SaveKeys::UnlockLevels(LevelType::Strips));
+    const int items = save.GetInt(SaveKeys::Item(0));
+    const int coins = save.GetInt(SaveKeys::CoinCounter);
+    SCOPED_TRACE("kill " + std::to_string(kills) + ": wins " + std::to_string(wins) + ", power uses " +
+                 std::to_string(items) + ", coins " + std::to_string(coins));
+    // All or none of each event: three uses per purchase, and a balance that
+    // matches exactly the wins and purchases the save holds.
+    EXPECT_EQ(items % Shop::kCoinUses, 0);
+    const int purchases = items / Shop::kCoinUses;
+    EXPECT_EQ(coins, kStartCoins + 50 * wins - Shop::kPrice * purchases);
+    // Every finished event is kept; the interrupted one may or may not be.
+    lost += std::max(0, winsKept + winsDone - wins) + std::max(0, purchasesKept + purchasesDone - purchases);
+    EXPECT_LE(wins, winsKept + winsDone + (inWin ? 1 : 0));
+    EXPECT_LE(purchases, purchasesKept + purchasesDone + (inPurchase ? 1 : 0));
+    // The log tells of an unlock only after it has landed.
+    winsTold += winsDone;
+    const int told = UnlockLines(logFile);
+    EXPECT_LE(told, wins);
+    EXPECT_GE(told, winsTold);
+    winsKept = wins;
+    purchasesKept = purchases;
+  }
+  std::printf("kills %d, events interrupted %d, saves checked %d, writes lost %d (wins %d, purchases %d)\n", kills,
+              interrupted, checked, lost, winsKept, purchasesKept);
+  EXPECT_EQ(lost, 0);
+  EXPECT_GT(winsKept, 0);
+  EXPECT_GT(interrupted, 0) << "no kill landed inside an event";
+  fs::remove_all(dir);
+}
+
+}  // namespace
