@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "bench/heaviest_level.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/play/LevelData.h"
@@ -19,23 +20,6 @@
 #include "platform/ui/ui_system.h"
 
 namespace {
-
-// The shipped level with the most plates and holes.
-std::pair<LevelType, int> Heaviest() {
-  std::pair<LevelType, int> best{LevelType::Strips, 1};
-  size_t weight = 0;
-  for (LevelType family : {LevelType::Strips, LevelType::Shapes})
-    for (int n = 1;; ++n) {
-      std::string text, error;
-      if (!rt::ReadTextFile(rt::AssetPath(LevelController::LevelPath(family == LevelType::Shapes, n - 1) + ".json"), text))
-        break;
-      LevelData d;
-      if (!LevelData::Parse(text, d, error)) continue;
-      const size_t w = d.plate.size() * 4 + d.holes.size();
-      if (w > weight) weight = w, best = {family, n};
-    }
-  return best;
-}
 
 rt::RuntimeConfig Config() {
   rt::RuntimeConfig c;
@@ -56,7 +40,7 @@ struct Game {
     LevelBuilder::Install(runtime);
     runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
     SharedObjects::EnsureGameManager(runtime);
-    auto [family, number] = Heaviest();
+    auto [family, number] = HeaviestLevel();
     GameManager::Instance->Mode = family;
     GameManager::Instance->LevelNo = number - 1;
     runtime.LoadScreen("GamePlay");
@@ -81,7 +65,7 @@ BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelLoadAndInstantiate(benchmark::State& state) {
   Game g;
-  auto [family, number] = Heaviest();
+  auto [family, number] = HeaviestLevel();
   const std::string path = LevelController::LevelPath(family == LevelType::Shapes, number - 1);
   for (auto _ : state) {
     g.runtime.templates().Unload(path);

@@ -15,6 +15,7 @@
 #include <box2d/box2d.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +266,34 @@ void BM_StepBareBox2D(benchmark::State& state) {
   state.counters["awakePlates"] = awake;
 }
 BENCHMARK(BM_StepBareBox2D)->Unit(benchmark::kMicrosecond);
+
+// The moving scene and the bare world step for step in turn, so a busy
+// machine slows both alike; the counters give their ratio.
+void BM_MovingOverBareInterleaved(benchmark::State& state) {
+  rt::Log::SetConsole(false);
+  OurWorld w;
+  rt::Object* label = w.runtime.CreateObject("Label");
+  w.driver.RunFor(1);
+  BareWorld bare;
+  for (int i = 0; i < 60; ++i) bare.Step();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, theirs{};
+  float x = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    label->SetLocalPosition({x += 0.01f, 0, 0});
+    w.world.StepOnce();
+    const auto t1 = Clock::now();
+    bare.Step();
+    ours += t1 - t0;
+    theirs += Clock::now() - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = std::chrono::duration<double, std::micro>(ours).count() / n;
+  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(theirs).count() / n;
+  state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
+}
+BENCHMARK(BM_MovingOverBareInterleaved)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 // The same world through a whole runtime frame (physics plus the core's own
 // per-frame work), for scale.

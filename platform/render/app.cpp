@@ -170,10 +170,17 @@ int App::Run() {
   const auto minFrame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(1.0f, maxFps)));
   auto last = Clock::now();
   auto next = last;
+  // Headless, only the frame a screenshot is taken of is drawn: the game's
+  // logic, physics, interface and input do not depend on drawing.
+  // (Settings "render.headlessDrawsEveryFrame" draws them all, as a check.)
+  if (headless && !runtime_.settings().Bool("render.headlessDrawsEveryFrame", false)) render_->SetDrawing(false);
   for (int i = 0; (frames < 0 || i < frames) && !runtime_.quitRequested(); ++i) {
     PumpEvents();
     if (runtime_.quitRequested()) break;
-    if (!screenshot.empty() && frames >= 0 && i == frames - 1) render_->SetCaptureFrames(true);
+    if (!screenshot.empty() && frames >= 0 && i == frames - 1) {
+      render_->SetCaptureFrames(true);
+      render_->SetDrawing(true);
+    }
     float delta = 1.0f / 60.0f;
     if (!headless) {
       const auto now = Clock::now();
@@ -190,6 +197,11 @@ int App::Run() {
   }
 
   if (!screenshot.empty()) {
+    // A run that quit before its last frame: the picture is of the scene as it was left.
+    if (!render_->drawing()) {
+      render_->SetDrawing(true);
+      render_->OnRender(runtime_);
+    }
     std::string error;
     if (render_->framesDrawn() == 0 || !render_->ReadPixels().SavePng(screenshot, &error)) {
       std::fprintf(stderr, "screwfall: cannot write the screenshot %s: %s\n", screenshot.c_str(),

@@ -3,10 +3,10 @@
 // events, and drives Runtime::Step with real time at the display's rate (at
 // most settings "render.maxFps"). It is the only place that reads the clock.
 //
-// Headless (--headless): the same drawing to an offscreen target, on a fixed
-// 1/60 s step and without waiting, for --frames N frames (default settings
-// "render.headlessSeconds" worth). --screenshot FILE writes the last frame as
-// a PNG; --size WxH sets the headless target (or first window) size;
+// Headless (--headless): a fixed 1/60 s step without waiting, for --frames N
+// frames (default settings "render.headlessSeconds" worth), drawing nothing
+// but the last frame when --screenshot FILE asks for it as a PNG (drawn to an
+// offscreen target exactly as a window would); --size WxH sets the headless target (or first window) size;
 // --software skips the accelerated renderer.
 #pragma once
 

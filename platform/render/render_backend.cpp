@@ -250,6 +250,7 @@ void RenderBackend::ApplyClip() {
 void RenderBackend::DrawTexture(const Texture* t, Rect src, Rect dst, Color tint, float angleDeg, bool flipX,
                                 bool flipY) {
   if (!t || tint.a <= 0 || dst.w == 0 || dst.h == 0) return;
+  if (recorder_) recorder_->push_back({t, src, dst, tint, angleDeg, flipX, flipY});
   SDL_Texture* tex = t->sdl();
   const SDL_Color c = ToSdl(tint);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);

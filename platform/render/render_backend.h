@@ -77,6 +77,17 @@ class RenderBackend {
   void DrawLine(Vec2 a, Vec2 b, Color c);
   void FillTriangles(const std::vector<Vec2>& points, Color c);
 
+  // Every texture draw of the frames while set, as asked for (benches replay
+  // them with bare SDL calls); null stops recording.
+  struct DrawCall {
+    const Texture* texture;
+    Rect src, dst;
+    Color tint;
+    float angle;
+    bool flipX, flipY;
+  };
+  void SetRecorder(std::vector<DrawCall>* out) { recorder_ = out; }
+
   // The texture the frame is drawn into (presented at the end of the frame);
   // null where the renderer can't draw into textures.
   SDL_Texture* frameTarget() const { return frame_; }
@@ -99,6 +110,7 @@ class RenderBackend {
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<MaskLayer> maskLayer_;
   Bitmap captured_;
+  std::vector<DrawCall>* recorder_ = nullptr;
 };
 
 }  // namespace rt

@@ -134,6 +134,7 @@ void RenderSystem::OnRender(Runtime& runtime) {
     if (input->KeyPressed(Key::F1) || input->KeyPressed(Key::D)) debugView_ = !debugView_;
   backend_->RefreshOutput();
   camera_.SetOutput(backend_->outputSize());
+  if (!drawing_) return;
   stats_ = {};
   backend_->BeginFrame(clearColor);
   DrawWorld(runtime);

@@ -94,6 +94,11 @@ class RenderSystem : public System {
   // next frame(s) for ReadPixels.
   void SetCaptureFrames(bool on) { capture_ = on; }
   int framesDrawn() const { return framesDrawn_; }
+  // Off: frames are not drawn (a headless run that writes no picture of
+  // them). The camera still follows the output size, so nothing the game
+  // computes depends on whether a frame was drawn. On by default.
+  void SetDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
   // Counters of the last frame, for tests and the bench.
   struct Stats {
     int sprites = 0;        // renderer draws (particles included)
@@ -127,6 +132,7 @@ class RenderSystem : public System {
   std::function<std::vector<DebugLine>()> debugLines_;
   bool debugView_ = false;
   bool capture_ = false;
+  bool drawing_ = true;
   int framesDrawn_ = 0;
   Stats stats_;
 };

@@ -102,7 +102,7 @@ TEST(App, HeadlessRunWritesAScreenshotOfTheLastFrame) {
   };
   dot->object().AddComponent<Turn>([&](Turn& t) { t.target = dot; });
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_EQ(app.render()->framesDrawn(), 3);
+  EXPECT_EQ(app.render()->framesDrawn(), 1) << "only the frame of the picture is drawn";
   std::string readError;
   const rt::Bitmap shot = rt::Bitmap::LoadPng(file, &readError);
   ASSERT_FALSE(shot.empty()) << readError;
@@ -111,6 +111,50 @@ TEST(App, HeadlessRunWritesAScreenshotOfTheLastFrame) {
   EXPECT_TRUE(Near(shot.At(30, 40), kGreen));
   EXPECT_TRUE(Near(shot.At(2, 2), rt::Color::FromHex(0x102030)));
   std::filesystem::remove(file);
+}
+
+// Headless, frames are drawn only for a picture: none without --screenshot,
+// and one of the scene as it was left when the game quits before the last frame.
+TEST(App, HeadlessRunDrawsOnlyForAPicture) {
+  const std::string file = (std::filesystem::temp_directory_path() / "screwfall_render_test_quit.png").string();
+  struct Case {
+    bool picture;
+    int quitAfter;  // frames; 0: runs all 5
+    int drawn;
+  };
+  for (const Case c : {Case{false, 0, 0}, Case{true, 2, 1}}) {
+    std::filesystem::remove(file);
+    rt::RuntimeConfig config;
+    config.settings.MergeText(R"({"render": {"camera": {"height": 10}, "clearColor": "#000000"}})");
+    rt::Runtime runtime(std::move(config));
+    std::vector<std::string> args{"--headless", "--frames", "5", "--size", "40x40"};
+    if (c.picture) args.insert(args.end(), {"--screenshot", file});
+    rt::App app(runtime, Options(args));
+    std::string error;
+    ASSERT_TRUE(app.Open(&error)) << error;
+    struct Quit : rt::ComponentOf<Quit> {
+      int after = 0, frames = 0;
+      void OnUpdate() override {
+        if (++frames == after) {
+          runtime().Quit();
+          object().GetComponent<rt::SpriteRenderer>()->color = kGreen;
+        }
+      }
+    };
+    rt::Object* o = runtime.CreateObject("Dot");
+    o->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+      r.sprite = Square(4);
+      r.color = kRed;
+    });
+    o->AddComponent<Quit>([&](Quit& q) { q.after = c.quitAfter; });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.render()->framesDrawn(), c.drawn);
+    if (!c.picture) continue;
+    const rt::Bitmap shot = rt::Bitmap::LoadPng(file, &error);
+    ASSERT_FALSE(shot.empty()) << error;
+    EXPECT_TRUE(Near(shot.At(20, 20), kGreen)) << "the scene as the quitting frame left it";
+    std::filesystem::remove(file);
+  }
 }
 
 TEST(App, WindowFollowsAResize) {

@@ -1,0 +1,301 @@
+// What the player and the tools feel, each as a figure or a ratio in one run:
+//
+//   BM_HeadlessAutoplay          the game binary's headless autoplay of the
+//                                heaviest level: game seconds per wall second
+//   BM_GameplayFrameOverBare     a gameplay frame of the heaviest level at
+//                                1080 x 1920 with its real resting angles,
+//                                against bare SDL drawing the same textures at
+//                                the same places (as given, and with
+//                                near-upright ones drawn upright), interleaved
+//   BM_LevelChange               from the request for the next level to its
+//                                first frame, and the longest frame on the way
+//   BM_IdleMenu                  frames drawn and the share of one core used
+//                                per second of an idle main menu in a window
+//                                (SDL's dummy video driver)
+//
+// Run from a release build: build/release/bench/bench_speed
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/heaviest_level.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/ConsentScreen.h"
+#include "game/play/Autoplay.h"
+#include "game/play/LevelBuilder.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GamePlayScreen.h"
+#include "game/shell/Screens.h"
+#include "platform/core/app_options.h"
+#include "platform/core/headless_driver.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/app.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/render_system.h"
+#include "platform/render/texture_cache.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double PeakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The game as the binary sets it up (see game/main.cpp), on the heaviest level.
+struct Game {
+  std::unique_ptr<rt::Runtime> runtime;
+  std::unique_ptr<rt::App> app;
+  Autoplay* autoplay = nullptr;
+  std::string dataDir;
+
+  explicit Game(std::vector<std::string> args, const char* screen = "GamePlay", bool autoplayOn = false) {
+    rt::Log::SetConsole(false);
+    GameManager::Instance = nullptr;
+    AdsManager::ResetRunState();
+    dataDir = (std::filesystem::temp_directory_path() / ("screwfall_bench_" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    std::vector<char*> argv{const_cast<char*>("screwfall")};
+    for (std::string& a : args) argv.push_back(a.data());
+    rt::AppOptions options = rt::ParseAppOptions(static_cast<int>(argv.size()), argv.data());
+    rt::RuntimeConfig config;
+    config.dataDir = dataDir;
+    config.seed = 11;
+    config.settings.Load(rt::AssetPath("settings.json"));
+    runtime = std::make_unique<rt::Runtime>(std::move(config));
+    app = std::make_unique<rt::App>(*runtime, options);
+    std::string error;
+    if (!app->Open(&error)) {
+      app.reset();
+      return;
+    }
+    rt::UiSystem::Install(*runtime);
+    rt::AddPhysics(*runtime);
+    rt::AddServiceClients(*runtime);
+    LevelBuilder::Install(*runtime);
+    RegisterScreens(*runtime);
+    rt::Object* ads = runtime->CreateObject("AdsManager", nullptr, false);
+    ConfigureAdsManager(*ads->AddComponent<AdsManager>(), runtime->settings());
+    ads->SetActive(true);
+    SharedObjects::EnsureGameManager(*runtime);
+    auto [family, number] = HeaviestLevel();
+    GameManager::Instance->Mode = family;
+    GameManager::Instance->LevelNo = number - 1;
+    if (autoplayOn)
+      autoplay = runtime->CreateObject("Autoplay")->AddComponent<Autoplay>([](Autoplay& a) {
+        a.playOn = false;
+        a.quitWhenDone = true;
+      });
+    runtime->LoadScreen(screen);
+  }
+  ~Game() {
+    app.reset();
+    runtime.reset();
+    GameManager::Instance = nullptr;
+    std::filesystem::remove_all(dataDir);
+  }
+  rt::RenderSystem& render() { return *app->render(); }
+};
+
+void BM_HeadlessAutoplay(benchmark::State& state) {
+  for (auto _ : state) {
+    Game g({"--headless", "--frames", "216000"}, "GamePlay", true);
+    if (!g.app) {
+      state.SkipWithError("no renderer");
+      return;
+    }
+    const auto t0 = Clock::now();
+    g.app->Run();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.counters["game_s"] = g.runtime->clock().time;
+    state.counters["wall_s"] = wall;
+    state.counters["game_s_per_wall_s"] = g.runtime->clock().time / wall;
+    state.counters["won"] = g.autoplay->finished() && !g.autoplay->failed();
+    state.counters["framesDrawn"] = g.render().framesDrawn();
+    state.counters["peakRssMB"] = PeakRssMb();
+  }
+}
+BENCHMARK(BM_HeadlessAutoplay)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One recorded frame replayed with plain SDL calls.
+struct BareFrame {
+  struct Draw {
+    rt::TextureRef texture;
+    SDL_Rect src;
+    SDL_FRect dst;
+    SDL_Color tint;
+    double angle;
+    int flip;
+  };
+  std::vector<Draw> draws;
+
+  BareFrame(rt::TextureCache& cache, const std::vector<rt::RenderBackend::DrawCall>& calls, bool upright) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (const auto& c : calls) {
+      rt::TextureRef t = cache.Find(c.texture->key());
+      if (!t) continue;
+      double angle = c.angle;
+      if (upright && std::abs(std::remainder(angle, 360.0)) < 0.01) angle = 0;
+      draws.push_back({t,
+                       {static_cast<int>(c.src.x), static_cast<int>(c.src.y), static_cast<int>(c.src.w), static_cast<int>(c.src.h)},
+                       {c.dst.x, c.dst.y, c.dst.w, c.dst.h},
+                       {byte(c.tint.r), byte(c.tint.g), byte(c.tint.b), byte(c.tint.a)},
+                       angle,
+                       (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0)});
+    }
+  }
+  void Replay(SDL_Renderer* r) const {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetRenderDrawColor(r, 20, 24, 36, 255);
+    SDL_RenderClear(r);
+    for (const Draw& d : draws) {
+      SDL_SetTextureColorMod(d.texture->sdl(), d.tint.r, d.tint.g, d.tint.b);
+      SDL_SetTextureAlphaMod(d.texture->sdl(), d.tint.a);
+      SDL_RenderCopyExF(r, d.texture->sdl(), d.src.w > 0 && d.src.h > 0 ? &d.src : nullptr, &d.dst, d.angle, nullptr,
+                        static_cast<SDL_RendererFlip>(d.flip));
+    }
+    SDL_RenderPresent(r);
+  }
+};
+
+void BM_GameplayFrameOverBare(benchmark::State& state) {
+  Game g({"--headless", "--size", "1080x1920"});
+  if (!g.app) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  rt::HeadlessDriver driver(*g.runtime);
+  driver.RunFor(3);  // the plates hang at rest on their screws
+  std::vector<rt::RenderBackend::DrawCall> calls;
+  g.render().backend().SetRecorder(&calls);
+  driver.Frame();
+  g.render().backend().SetRecorder(nullptr);
+  int tilted = 0;
+  for (const auto& c : calls) tilted += c.angle != 0 && std::abs(std::remainder(c.angle, 360.0f)) < 0.01f;
+  rt::TextureCache& cache = g.render().backend().textures();
+  const BareFrame asGiven(cache, calls, false), upright(cache, calls, true);
+  SDL_Renderer* r = g.render().backend().renderer();
+  Clock::duration system{}, bare{}, bareUpright{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    driver.Frame();
+    const auto t1 = Clock::now();
+    asGiven.Replay(r);
+    const auto t2 = Clock::now();
+    upright.Replay(r);
+    const auto t3 = Clock::now();
+    system += t1 - t0, bare += t2 - t1, bareUpright += t3 - t2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["system_ms"] = Ms(system) / n;
+  state.counters["bare_ms"] = Ms(bare) / n;
+  state.counters["bareUpright_ms"] = Ms(bareUpright) / n;
+  state.counters["ratio"] = Ms(system) / Ms(bare);
+  state.counters["ratioUpright"] = Ms(system) / Ms(bareUpright);
+  state.counters["draws"] = static_cast<double>(calls.size());
+  state.counters["nearUpright"] = tilted;
+}
+BENCHMARK(BM_GameplayFrameOverBare)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Next level and retry reload the gameplay screen directly. Measured once
+// the game has started: every shipped level of the family played once.
+void BM_LevelChange(benchmark::State& state) {
+  Game g({"--headless", "--size", "1080x1920"});
+  if (!g.app) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  rt::HeadlessDriver driver(*g.runtime);
+  const int count = GameManager::Instance->Mode == LevelType::Shapes ? GameManager::Instance->Shapes_level
+                                                                     : GameManager::Instance->Strips_Level;
+  int level = 0;
+  Clock::duration worstFrame{}, change{};
+  auto next = [&](bool measure) {
+    GameManager::Instance->LevelNo = level++ % count;
+    g.runtime->LoadScreen("GamePlay");
+    const auto t0 = Clock::now();
+    driver.Frame();  // the frame of the request ends with the load
+    driver.Frame();  // the first gameplay frame
+    const auto t1 = Clock::now();
+    auto worst = t1 - t0;
+    for (int i = 0; i < 30; ++i) {  // screws show, plates start to fall
+      const auto a = Clock::now();
+      driver.Frame();
+      worst = std::max(worst, Clock::now() - a);
+    }
+    if (measure) change += t1 - t0, worstFrame = std::max(worstFrame, worst);
+  };
+  for (int i = 0; i < count; ++i) next(false);
+  for (auto _ : state) next(true);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["change_ms"] = Ms(change) / n;
+  state.counters["worstFrame_ms"] = Ms(worstFrame);
+  state.counters["peakRssMB"] = PeakRssMb();
+}
+BENCHMARK(BM_LevelChange)->Unit(benchmark::kMillisecond)->Iterations(24);
+
+// Quits the window loop after a settling time and a measured idle time.
+class IdleProbe : public rt::ComponentOf<IdleProbe> {
+ public:
+  rt::RenderSystem* render = nullptr;
+  float settle = 3, measure = 2;
+  int frames = 0;
+  double cpu = 0, wall = 0;
+  void OnStart() override { StartRoutine(Probe()); }
+
+ private:
+  rt::Routine Probe() {
+    co_await rt::WaitRealSeconds{settle};
+    const int f0 = render->framesDrawn();
+    const double c0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    co_await rt::WaitRealSeconds{measure};
+    frames = render->framesDrawn() - f0;
+    cpu = CpuSeconds() - c0;
+    wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    runtime().Quit();
+  }
+};
+
+void BM_IdleMenu(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  for (auto _ : state) {
+    Game g({"--size", "540x960", "--software"}, "MainMenu");
+    if (!g.app) {
+      state.SkipWithError("no window on the dummy driver");
+      return;
+    }
+    rt::Object* o = g.runtime->CreateObject("IdleProbe");
+    o->KeepAcrossScreens();
+    IdleProbe* probe = o->AddComponent<IdleProbe>([&](IdleProbe& p) { p.render = &g.render(); });
+    g.app->Run();
+    state.counters["framesDrawnPerIdleSecond"] = probe->frames / probe->wall;
+    state.counters["coreShare"] = probe->cpu / probe->wall;
+  }
+}
+BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
