@@ -2,6 +2,7 @@
 // frame of the picture, writes the same picture as a run of the same frames
 // and seed that draws every frame (settings "render.headlessDrawsEveryFrame").
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,7 @@ class Screenshot : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(Screenshot, IsThePictureOfARunThatDrawsEveryFrame) {
   const Shot& shot = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("screwfall_shot_" + std::string(shot.name));
+  const fs::path dir = fs::temp_directory_path() / ("screwfall_shot_" + std::string(shot.name) + "_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "every_frame.json") << R"({"render": {"headlessDrawsEveryFrame": true}})";
