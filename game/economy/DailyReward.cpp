@@ -91,8 +91,10 @@ void DailyReward::UpdateRewardState() {
   if (std::optional<rt::DateTime> last = lastClaimTime()) {
     const double elapsed = rt::HoursBetween(*last, Now());
     if (elapsed > claimDeadLine) {
+      rt::KeyValueStore::Transaction reset(store());
       SetLastClaimTime(std::nullopt);
       SetCurrentStreak(0);
+      reset.Commit();
     } else if (elapsed < claimCooldown) {
       canClaimReward = false;
     }
@@ -139,9 +141,14 @@ void DailyReward::ClaimReward() {
     return;
   }
   first = true;
-  slot->Deliver_Reward(slot->Contentrewards);
-  SetLastClaimTime(Now());
-  SetCurrentStreak((s + 1) % maxStreakCount);
+  {
+    // The coins, the moment of the claim and the next slot land together or not at all.
+    rt::KeyValueStore::Transaction claim(store());
+    slot->Deliver_Reward(slot->Contentrewards);
+    SetLastClaimTime(Now());
+    SetCurrentStreak((s + 1) % maxStreakCount);
+    claim.Commit();
+  }
   UpdateRewardState();
 }
 

@@ -84,7 +84,7 @@ std::vector<int> Amounts(rt::Runtime& rt) {
 
 }  // namespace
 
-DailyReward* DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt::Button* entry) {
+DailyRewardPanel DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt::Button* entry) {
   // --- the panel
   rt::Object* panel = Cover(rt, canvas, "Daily_Panel");
   const rt::Vec2 cardSize{940, 1360};
@@ -165,5 +165,5 @@ DailyReward* DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt::Bu
   open->onClick.Add(open, "open", [show] { show(true); });
   popClose->onClick.Add(popClose, "close", [show] { show(false); });
   if (entry) entry->onClick.Add(entry, "daily reward", [show] { show(true); });
-  return reward;
+  return {reward, panel, popup};
 }

@@ -14,8 +14,12 @@ class Runtime;
 class DailyReward;
 
 struct DailyRewardPanel {
+  DailyReward* reward = nullptr;
+  rt::Object* panel = nullptr;  // hidden until the entry (or the pop-up) opens it
+  rt::Object* popup = nullptr;
+
   // Builds everything under `canvas`, drawn over what the canvas already
   // holds. `entry` (a button of the menu, may be null) opens the panel and
   // carries the indicator of an open claim.
-  static DailyReward* Build(rt::Runtime& rt, rt::Object* canvas, rt::Button* entry);
+  static DailyRewardPanel Build(rt::Runtime& rt, rt::Object* canvas, rt::Button* entry);
 };

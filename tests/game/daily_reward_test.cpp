@@ -8,15 +8,20 @@
 #include "game/economy/CoinHandler.h"
 #include "game/economy/DailyReward.h"
 #include "game/shell/DailyRewardPanel.h"
+#include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
+#include "game/shell/MainMenu.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/Screens.h"
 #include "game/shell/UiKit.h"
+#include "platform/core/key_value_store.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/device/calendar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -300,6 +305,30 @@ TEST_F(Daily, AnUnreadableClaimTimeCountsAsNeverClaimedWithOneLogLine) {
   }
 }
 
+TEST_F(Daily, AClaimWritesItsCoinsTimeAndStreakAsOneGroup) {
+  ASSERT_TRUE(Load());
+  bool payoutInGroup = false;
+  log.SetObserver([&](std::string_view line) {
+    if (line == "100") payoutInGroup = runtime.store().inTransaction();  // the slot's amount, written as it pays
+  });
+  Claim();
+  log.SetObserver(nullptr);
+  EXPECT_TRUE(payoutInGroup) << "the payout and the claim's keys land together";
+  EXPECT_FALSE(runtime.store().inTransaction());
+  EXPECT_EQ(Streak(), 1);
+
+  // The streak lost after 48 hours: the time goes and the streak is 0, together.
+  SetNow(calendar().UtcNow().AddHours(60));
+  {
+    rt::KeyValueStore::Transaction outer(runtime.store());
+    driver.Frame();
+    EXPECT_FALSE(runtime.store().HasKey(SaveKeys::LastClaimTime));
+    EXPECT_EQ(Streak(), 0);
+  }  // dropped: neither write stays
+  EXPECT_TRUE(runtime.store().HasKey(SaveKeys::LastClaimTime));
+  EXPECT_EQ(Streak(), 1);
+}
+
 TEST_F(Daily, AStreakOutsideTheWeekUsesSlotOne) {
   for (int bad : {-3, 7, 9999}) {
     SCOPED_TRACE(bad);
@@ -315,6 +344,48 @@ TEST_F(Daily, AStreakOutsideTheWeekUsesSlotOne) {
     EXPECT_EQ(Coins() - coins, 100);
     EXPECT_EQ(Streak(), 1);
   }
+}
+
+// On the real main menu: the entry is shown with its indicator, the pop-up
+// greets an open claim, the panel covers the menu so taps don't reach it, and
+// the back key closes the pop-up, then the panel, before anything else.
+TEST(DailyOnTheMenu, EntryPopupPanelAndTheBackKey) {
+  rt::Log::SetConsole(false);
+  GameManager::Instance = nullptr;
+  rt::Runtime runtime(Config());
+  rt::HeadlessDriver driver(runtime);
+  rt::UiSystem::Install(runtime);
+  RegisterScreens(runtime);
+  rt::Calendar::Of(runtime).SetNow(DateTime::FromParts(2024, 12, 20, 15, 41, 7));
+  runtime.LoadScreen("MainMenu");
+  driver.Frames(2);
+  MainMenu* menu = runtime.FindComponent<MainMenu>();
+  rt::Object* entry = runtime.FindObject("Daily_Btn");
+  rt::Object* popup = runtime.FindObject("PopupReward");
+  ASSERT_TRUE(menu && entry && popup);
+  EXPECT_TRUE(entry->Find("Indicate")->activeSelf());
+
+  menu->Back();
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_EQ(rt::TapOn(runtime, *entry), entry);
+  rt::Object* panel = runtime.FindObject("Daily_Panel");
+  ASSERT_TRUE(panel);
+  // A tap where the Strips button lies lands on the panel.
+  rt::Object* strips = runtime.FindObject("Strips", true);
+  ASSERT_TRUE(strips);
+  rt::Object* hit = rt::TapOn(runtime, *strips);
+  EXPECT_TRUE(hit && (hit == panel || hit->IsDescendantOf(panel)));
+  EXPECT_EQ(menu->currentPanel, 0);
+
+  const int coins = runtime.store().GetInt(SaveKeys::CoinCounter);
+  EXPECT_EQ(rt::TapOn(runtime, *panel->Find("Card")->Find("ClaimBtn")), panel->Find("Card")->Find("ClaimBtn"));
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::CoinCounter), coins + 100);
+  driver.Frame();
+  EXPECT_FALSE(entry->Find("Indicate")->activeSelf());
+  menu->Back();
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(menu->Quit_Panel->activeSelf()) << "the back key closed the panel only";
+  GameManager::Instance = nullptr;
 }
 
 }  // namespace
