@@ -2,14 +2,16 @@
 
 #include "HoleRules.ipp"
 #include "Level.h"
-#include "game/shell/SaveKeys.h"
+#include "game/shell/SkinCatalog.h"
 #include "platform/core/key_value_store.h"
 
 template class HoleRules<Screw, Level>;
 
 void Screw::OnCreate() {
-  const int i = store().GetInt(SaveKeys::Screw);
-  if (i < 0 || i >= static_cast<int>(ScrewSet.size()) || !ScrewSet[static_cast<size_t>(i)]) {
+  // A saved index outside the looks falls back to the first look; the level
+  // controller reports it once per level rather than once per hole.
+  const int i = SkinCatalog::SavedIndex(store(), Spin_Item::Screw, static_cast<int>(ScrewSet.size()), false);
+  if (i >= static_cast<int>(ScrewSet.size()) || !ScrewSet[static_cast<size_t>(i)]) {
     rt::Log::Write("Screw: no screw look " + std::to_string(i) + " on " + object().name());
     return;
   }

@@ -1,16 +1,28 @@
 // The persistent key-value store: integers and strings under text keys, kept
 // in an SQLite file in the data folder. Every write is committed before the
 // call returns, so a killed process loses nothing it wrote; writes made while
-// a Transaction is open land together at its commit, or not at all. A damaged
-// or unreadable file is moved aside with one log line and a fresh store is
-// used; the game never stops over it.
+// a Transaction is open land together at its commit, or not at all.
+//
+// A save that can't be used never stops the game, and is never thrown away:
+// - busy (another program holds it): waited for up to the busy time, then
+//   left as it is; this run plays on a copy in memory of what can be read;
+// - read-only (file or folder), or any other failure to write: left as it
+//   is, its keys copied into memory, one true log line;
+// - damaged: moved aside (`.damaged-N`), every key that can still be read is
+//   recovered into a fresh store;
+// - empty, or a database that isn't a save of this game: moved aside
+//   (`.empty-N`, `.foreign-N`) with its own log line, fresh store.
+// notice() tells the game what the player should hear about it, once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+struct sqlite3;
 
 namespace rt {
 
@@ -21,12 +33,18 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  // Opens (or creates) the store file. Returns false only when no file could be
-  // used at all; the store then keeps working in memory.
-  bool Open(const std::string& file);
+  // Opens (or creates) the store file, waiting up to `busySeconds` for a file
+  // another program holds. Returns false when writes can't go to the file;
+  // the store then keeps working in memory (with the file's keys if they
+  // could be read).
+  bool Open(const std::string& file, float busySeconds = 2.0f);
   void Close();
   const std::string& file() const { return file_; }
+  // True while writes go to the file.
+  bool saving() const { return saving_; }
 
+  // Integers out of the game's range (a value another program stored) read
+  // clamped to it, with one log line per key.
   int GetInt(const std::string& key, int fallback = 0) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   bool HasKey(const std::string& key) const;
@@ -34,6 +52,15 @@ class KeyValueStore {
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
+
+  // What the player should be told about the save this run, if anything.
+  enum class Notice {
+    None,
+    NotSaved,   // progress can't be saved right now (busy, read-only, disk trouble)
+    Recovered,  // the save was damaged; what could be read was kept
+  };
+  Notice notice() const { return notice_; }
+  int recoveredKeys() const { return recovered_; }
 
   // A group of writes that land together or not at all:
   //
@@ -48,8 +75,9 @@ class KeyValueStore {
   // while another is open joins it: its Commit only says "my part is done",
   // the outermost Commit decides, and an inner one left uncommitted drops the
   // whole group. Log lines given to LogAfterCommit are written only once the
-  // group is on disk (they are dropped with it), so the log never tells of a
-  // write that did not happen.
+  // group has landed (they are dropped with it), so the log never tells of a
+  // write that did not happen. When the file can't take the group (read-only,
+  // busy, disk full), the store moves to memory and the group lands there.
   class Transaction {
    public:
     explicit Transaction(KeyValueStore& store);
@@ -70,18 +98,41 @@ class KeyValueStore {
 
  private:
   friend class Transaction;
+  struct Impl;
+  struct Op;
+  enum class Fault { None, Busy, ReadOnly, Damaged, Empty, Foreign, Unusable };
+
+  Fault TryOpen(const std::string& file, int busyMs, std::string& reason);
+  void UseMemory();
+  // Replaces the store with a memory copy of `from` (or an empty one if it
+  // can't be read); the number of keys copied, or -1.
+  int CopyIntoMemory(sqlite3* from);
+  // Leaves the file as it is and goes on in memory with what can be read of
+  // it: from the open connection mid-run, from a read-only one at Open.
+  void KeepInMemory(const std::string& why, bool fromOpenConnection);
+  // Moves the file (and its -wal, -shm) to file.<kind>-N; the new name, or "" if it can't be moved.
+  std::string MoveAside(const char* kind);
+  // Copies every row of `from` that can still be read into the open store.
+  int Salvage(const std::string& from);
+  void StartAfreshFromDamaged(const std::string& reason, bool atOpen);
+
   void Begin();
   bool End(bool commit);
-  // Runs one write (`step` binds, steps and returns the result code). Outside
-  // a transaction a file found damaged is moved aside and the write tried
-  // again once; inside one a failure drops the whole group.
-  void Write(const char* what, const std::function<int()>& step);
-  struct Impl;
-  bool OpenFile(const std::string& file, std::string& reason);
-  void MoveAside(const std::string& reason);
-  bool Recover(const char* what, int code);
+  int Step(const Op& op);
+  bool Replay(const std::vector<Op>& ops);
+  // Runs one write. Outside a transaction a failure is mended (damaged file
+  // moved aside, unwritable file left for memory) and the write tried again
+  // once; inside one it drops the group (End mends and replays it).
+  void Write(const Op& op);
+  // A write that failed with `code`: true when the store was mended and the write is worth repeating.
+  bool Mend(const char* what, int code);
+
   std::unique_ptr<Impl> impl_;
   std::string file_;
+  bool saving_ = false;
+  Notice notice_ = Notice::None;
+  int recovered_ = 0;
+  mutable std::set<std::string> clampedKeys_;
 };
 
 }  // namespace rt

@@ -14,7 +14,7 @@ Runtime::Runtime(RuntimeConfig config)
   if (!config_.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(config_.dataDir, ec);
-    store_.Open(config_.dataDir + "/progress.db");
+    store_.Open(config_.dataDir + "/progress.db", config_.settings.Float("store.busySeconds", 2.0f));
   }
 }
 

@@ -22,6 +22,11 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SaveNotice.h"
+#include "game/shell/Screens.h"
+#include "platform/core/headless_driver.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -164,6 +169,46 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
   EXPECT_EQ(lost, 0);
   EXPECT_GT(winsKept, 0);
   EXPECT_GT(interrupted, 0) << "no kill landed inside an event";
+  fs::remove_all(dir);
+}
+
+// A save found damaged: the player reads it once, in the game's words, on
+// whatever screen comes first; it goes on OK or by itself, and the next
+// screens don't show it again.
+TEST(SaveNoticeCard, ADamagedSaveIsToldOnceAndGoesByItselfOrOnOk) {
+  rt::Log::SetConsole(false);
+  const fs::path dir = fs::temp_directory_path() / ("sf-save-notice-" + std::to_string(getpid()));
+  for (bool tapOk : {true, false}) {
+    SCOPED_TRACE(tapOk ? "closed with OK" : "left alone");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "progress.db", std::ios::binary) << std::string(3000, 'x');
+    GameManager::Instance = nullptr;
+    rt::RuntimeConfig config;
+    config.settings.Load(rt::AssetPath("settings.json"));
+    config.dataDir = dir.string();
+    rt::Runtime runtime(std::move(config));
+    rt::HeadlessDriver driver(runtime);
+    RegisterScreens(runtime);
+    runtime.LoadScreen("MainMenu");
+    driver.Frames(3);
+    SaveNotice* notice = SaveNotice::Instance.get();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->showing());
+    EXPECT_EQ(notice->Message->text, SaveNotice::Words(rt::KeyValueStore::Notice::Recovered, 0));
+    EXPECT_EQ(notice->Message->text.find('/'), std::string::npos) << "no paths for the player";
+    if (tapOk) {
+      ASSERT_TRUE(notice->Card->Find("OK")->GetComponent<rt::Button>()->Click());
+    } else {
+      driver.RunFor(notice->Seconds + 0.5f);
+    }
+    EXPECT_FALSE(notice->showing());
+    runtime.LoadScreen("MainMenu");
+    driver.Frames(3);
+    ASSERT_EQ(SaveNotice::Instance.get(), notice) << "kept across screens";
+    EXPECT_FALSE(notice->showing()) << "told once";
+    GameManager::Instance = nullptr;
+  }
   fs::remove_all(dir);
 }
 

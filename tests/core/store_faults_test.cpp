@@ -1,0 +1,346 @@
+// A save that can't be opened as it is, by fault class: busy, read-only,
+// damaged, empty, another program's database. Each is opened by a child
+// process (as an ordinary user when the tests run as root, so that file
+// modes hold), which reports what the store did; the parent checks what
+// became of the file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Notice = rt::KeyValueStore::Notice;
+
+std::string Bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void MakeSave(const std::string& file, int keys = 2) {
+  rt::KeyValueStore s;
+  ASSERT_TRUE(s.Open(file));
+  s.SetInt("CoinCounter", 1250);
+  s.SetString("lastClaimTime", "2026-12-22 10:00:00");
+  for (int i = 2; i < keys; ++i) s.SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+}
+
+void Sql(sqlite3* db, const char* sql) {
+  char* msg = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+}
+
+// What the child saw.
+struct Report {
+  bool ran = false, opened = false, saving = false, unprivileged = true;
+  Notice notice = Notice::None;
+  int recovered = 0, coins = -1, afterWrite = -1;
+  std::string claim, log;
+};
+
+// Opens the store in a child process (dropping root first when asked) and
+// writes once after opening.
+Report OpenInChild(const std::string& file, bool unprivileged, float busySeconds) {
+  int fd[2];
+  if (pipe(fd) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fd[0]);
+    std::ostringstream out;
+    bool dropped = true;
+    if (unprivileged && geteuid() == 0) dropped = setgid(65534) == 0 && setuid(65534) == 0;
+    rt::Log::SetConsole(false);
+    rt::LogCapture log;
+    rt::KeyValueStore s;
+    const bool opened = s.Open(file, busySeconds);
+    const int coins = s.GetInt("CoinCounter", -1);
+    const std::string claim = s.GetString("lastClaimTime");
+    s.SetInt("afterOpen", 7);
+    std::string lines;
+    for (const std::string& l : log.lines()) lines += l + "\n";
+    out << dropped << ' ' << opened << ' ' << s.saving() << ' ' << static_cast<int>(s.notice()) << ' '
+        << s.recoveredKeys() << ' ' << coins << ' ' << s.GetInt("afterOpen") << ' ' << claim.size() << ' ' << claim
+        << lines;
+    const std::string text = out.str();
+    if (write(fd[1], text.data(), text.size()) < 0) _exit(3);
+    _exit(0);
+  }
+  close(fd[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(fd[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  Report r;
+  std::istringstream in(text);
+  int notice = 0;
+  size_t claimSize = 0;
+  in >> r.unprivileged >> r.opened >> r.saving >> notice >> r.recovered >> r.coins >> r.afterWrite >> claimSize;
+  in.get();
+  r.claim.resize(claimSize);
+  in.read(r.claim.data(), static_cast<std::streamsize>(claimSize));
+  r.log.assign(std::istreambuf_iterator<char>(in), {});
+  r.notice = static_cast<Notice>(notice);
+  r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty();
+  return r;
+}
+
+// Another program holding the save: a process that locks it exclusively
+// until it is let go, or for a given time.
+class Holder {
+ public:
+  bool Hold(const std::string& file, int forMs,
+            const char* sql = "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM kv") {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      sqlite3* db = nullptr;
+      if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+          sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        _exit(2);
+      if (write(ready[1], "x", 1) != 1) _exit(3);
+      if (forMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(forMs));
+      } else {
+        char c;
+        while (read(release_[0], &c, 1) > 0) {
+        }
+      }
+      sqlite3_close(db);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char c = 0;
+    const bool ok = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    return ok;
+  }
+  void Release() {
+    if (pid_ <= 0) return;
+    close(release_[1]);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  ~Holder() { Release(); }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+};
+
+class StoreFaults : public ::testing::Test {
+ protected:
+  StoreFaults() {
+    rt::Log::SetConsole(false);
+    dir = fs::temp_directory_path() / ("sf-faults-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::all);  // the child may run as an ordinary user
+    file = (dir / "progress.db").string();
+  }
+  ~StoreFaults() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::all, ec);
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir;
+  std::string file;
+};
+
+TEST_F(StoreFaults, EachClassIsToldApartAndNoSaveIsLost) {
+  struct Case {
+    const char* label;
+    std::function<void(const std::string& file, const fs::path& dir)> make;
+    bool unprivileged;     // the child opens as an ordinary user
+    bool holdLock;         // the parent holds the file locked while the child opens it...
+    int releaseAfterMs;    // ...letting go after this long (0: not before the child is done)
+    bool saving;           // writes go to the file afterwards
+    Notice notice;
+    const char* logSays;   // one store line that says this (nullptr: no store line)
+    bool fileLeftAsItIs;   // the save's bytes are unchanged
+    const char* movedTo;   // the suffix it was moved to, or nullptr
+    int coins;             // what the run reads as the balance (-1: none)
+  };
+  auto save = [](const std::string& f, const fs::path&) { MakeSave(f); };
+  const Case cases[] = {
+      {"held by another program for a moment", save, false, true, 300, true, Notice::None, nullptr, false, nullptr,
+       1250},
+      {"held by another program throughout", save, false, true, 0, false, Notice::NotSaved,
+       "is in use by another program", true, nullptr, 1250},
+      {"read-only file", [](const std::string& f, const fs::path&) {
+         MakeSave(f);
+         fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }, true, false, 0, false, Notice::NotSaved, "can't be written (read-only file)", true, nullptr, 1250},
+      {"read-only folder", [](const std::string& f, const fs::path& d) {
+         MakeSave(f);
+         fs::permissions(f, fs::perms::all);
+         fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+       }, true, false, 0, false, Notice::NotSaved, "can't be written (read-only folder)", true, nullptr, 1250},
+      {"not a database at all", [](const std::string& f, const fs::path&) {
+         std::ofstream(f, std::ios::binary) << "this is not a database, just some bytes" << std::string(5000, 'x');
+       }, false, false, 0, true, Notice::Recovered, "is damaged", false, ".damaged-1", -1},
+      {"empty file", [](const std::string& f, const fs::path&) { std::ofstream{f}; }, false, false, 0, true,
+       Notice::None, "is empty", false, ".empty-1", -1},
+      {"another program's database", [](const std::string& f, const fs::path&) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         Sql(db, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) VALUES('mine')");
+         sqlite3_close(db);
+       }, false, false, 0, true, Notice::None, "is not a save of this game", false, ".foreign-1", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::all, ec);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    c.make(file, dir);
+    Holder holder;
+    if (c.holdLock) {
+      ASSERT_TRUE(holder.Hold(file, c.releaseAfterMs));
+    }
+    const std::string before = Bytes(file);
+    const Report r = OpenInChild(file, c.unprivileged, c.holdLock && c.releaseAfterMs == 0 ? 0.3f : 5.0f);
+    ASSERT_TRUE(r.ran);
+    if (!r.unprivileged) GTEST_SKIP() << "cannot open as an ordinary user here";
+    EXPECT_EQ(r.opened, c.saving);
+    EXPECT_EQ(r.saving, c.saving);
+    EXPECT_EQ(r.notice, c.notice);
+    EXPECT_EQ(r.coins, c.coins);
+    if (c.coins > 0) {
+      EXPECT_EQ(r.claim, "2026-12-22 10:00:00");
+    }
+    EXPECT_EQ(r.afterWrite, 7) << "the run goes on, in memory if it must";
+    if (c.logSays) {
+      EXPECT_NE(r.log.find(c.logSays), std::string::npos) << r.log;
+      EXPECT_EQ(r.log.find("Store: "), r.log.rfind("Store: ")) << "one store line: " << r.log;
+    } else {
+      EXPECT_EQ(r.log.find("Store: "), std::string::npos) << r.log;
+    }
+    holder.Release();
+    if (c.fileLeftAsItIs) {
+      EXPECT_EQ(Bytes(file), before) << "the save is untouched";
+    }
+    for (const char* kind : {".damaged-1", ".empty-1", ".foreign-1"})
+      EXPECT_EQ(fs::exists(file + kind), c.movedTo && std::strcmp(c.movedTo, kind) == 0) << kind;
+    if (c.movedTo) {
+      EXPECT_EQ(Bytes(file + c.movedTo), before) << "the moved copy is kept as it was";
+    }
+  }
+}
+
+// A damaged page loses the rows on it, not the save: every other key comes
+// back, with its value, into the fresh store, and the player is told once.
+TEST_F(StoreFaults, ADamagedSaveGivesBackEveryKeyThatCanStillBeRead) {
+  MakeSave(file, 400);
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 * 3);
+    const std::string junk(3000, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  rt::LogCapture log;
+  rt::KeyValueStore s;
+  EXPECT_TRUE(s.Open(file));
+  EXPECT_EQ(s.notice(), Notice::Recovered);
+  EXPECT_EQ(log.Count("Store: "), 1u);
+  EXPECT_TRUE(log.Contains("is damaged"));
+  EXPECT_TRUE(fs::exists(file + ".damaged-1"));
+  const int recovered = s.recoveredKeys();
+  EXPECT_GT(recovered, 300) << "one page holds a few rows only";
+  EXPECT_LT(recovered, 400);
+  EXPECT_TRUE(log.Contains("recovered " + std::to_string(recovered) + " keys"));
+  int found = 0;
+  for (int i = 2; i < 400; ++i) {
+    const std::string key = "key" + std::to_string(i);
+    if (!s.HasKey(key)) continue;
+    ++found;
+    EXPECT_EQ(s.GetString(key), std::string(200, char('a' + i % 26))) << key;
+  }
+  EXPECT_EQ(found + s.HasKey("CoinCounter") + s.HasKey("lastClaimTime"), recovered);
+  s.SetInt("after", 1);
+  s.Close();
+  rt::KeyValueStore again;
+  EXPECT_TRUE(again.Open(file));
+  EXPECT_EQ(again.notice(), Notice::None);
+  EXPECT_EQ(again.GetInt("after"), 1);
+}
+
+// Another program starts writing while the game runs and keeps at it: the
+// first write that can't wait it out moves the run to memory with one line,
+// and that write, and a group of writes after it, still land there.
+TEST_F(StoreFaults, AFileThatStopsTakingWritesMidRunLeavesTheRunInMemory) {
+  MakeSave(file);
+  rt::LogCapture log;
+  rt::KeyValueStore s;
+  ASSERT_TRUE(s.Open(file, 0.2f));
+  Holder holder;
+  ASSERT_TRUE(holder.Hold(file, 0, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO kv VALUES('theirs', 0, 1, NULL)"));
+  s.SetInt("CoinCounter", 1300);
+  EXPECT_FALSE(s.saving());
+  EXPECT_EQ(s.notice(), Notice::NotSaved);
+  EXPECT_EQ(s.GetInt("CoinCounter"), 1300);
+  EXPECT_EQ(s.GetString("lastClaimTime"), "2026-12-22 10:00:00") << "the run keeps what it had";
+  {
+    rt::KeyValueStore::Transaction tx(s);
+    s.SetInt("Item0", 3);
+    s.SetInt("CoinCounter", 300);
+    tx.LogAfterCommit("bought");
+    EXPECT_TRUE(tx.Commit());
+  }
+  EXPECT_EQ(s.GetInt("Item0"), 3);
+  EXPECT_TRUE(log.Contains("bought"));
+  EXPECT_EQ(log.Count("Store: "), 1u);
+  EXPECT_TRUE(log.Contains("can't take writes any more"));
+  holder.Release();
+  s.Close();
+  rt::KeyValueStore again;
+  ASSERT_TRUE(again.Open(file));
+  EXPECT_EQ(again.GetInt("CoinCounter"), 1250) << "the file is left as it was";
+}
+
+// Values another program stored beyond what the game holds read clamped, with
+// one line per key however often they are read.
+TEST_F(StoreFaults, IntegersBeyondTheGamesRangeReadClampedWithOneLine) {
+  MakeSave(file);
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    Sql(db, "UPDATE kv SET ival = 1099511627776 WHERE key = 'CoinCounter';"
+            "INSERT INTO kv VALUES('Item0', 0, -99999999999, NULL)");
+    sqlite3_close(db);
+  }
+  rt::LogCapture log;
+  rt::KeyValueStore s;
+  ASSERT_TRUE(s.Open(file));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.GetInt("CoinCounter"), INT_MAX);
+    EXPECT_EQ(s.GetInt("Item0"), INT_MIN);
+  }
+  EXPECT_EQ(log.Count("more than the game can hold"), 2u);
+  EXPECT_TRUE(log.Contains("\"CoinCounter\" holds 1099511627776"));
+}
+
+}  // namespace
