@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_tweens.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 void Click() {
@@ -81,13 +82,19 @@ void LevelController::Generate_Level() {
   levelIndex = gm ? gm->LevelNo : 0;
   const bool shapes = gm && gm->Mode == LevelType::Shapes;
   const std::string path = LevelPath(shapes, levelIndex);
+  // The header names the level asked for, also when it can't be shown.
+  if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
+  // A missing or broken level: a short word on the screen and the way home; the
+  // file and its fault are in the log.
+  auto refuse = [&] {
+    if (LevelError) LevelError->SetActive(true);
+    if (rt::Text* t = LevelErrorText.get())
+      t->text = "Level " + std::to_string(levelIndex + 1) + " can't be opened.\nIts file is missing or damaged.";
+  };
   std::string error;
   rt::Object* tmpl = runtime().templates().Load(path, &error);
   if (!tmpl) {
-    // A missing or broken level: say so on the screen and offer the way home.
-    if (LevelError) LevelError->SetActive(true);
-    if (rt::Text* t = LevelErrorText.get())
-      t->text = "Level " + std::to_string(levelIndex + 1) + " could not be loaded.\n" + error;
+    refuse();
     return;
   }
   rt::Object* instance = runtime().Instantiate(*tmpl);
@@ -99,7 +106,7 @@ void LevelController::Generate_Level() {
   LevelCheck* check = level ? nullptr : instance->GetComponentInChildren<LevelCheck>();
   if (!level && !check) {
     rt::Log::Write("Template " + path + ": no Level component");
-    if (LevelError) LevelError->SetActive(true);
+    refuse();
     return;
   }
   if (level) {
@@ -109,7 +116,6 @@ void LevelController::Generate_Level() {
     check->_manager = this;
     currentCheck = check;
   }
-  if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
   timeRemaining = level ? level->Timer : check->Timer;
   timerIsRunning = true;
   if (gm) {
@@ -167,6 +173,8 @@ void LevelController::LevelDone(bool val) {
   }
   if (sound) sound->PlaySingleSound(1, false);
   if (LevelComp) LevelComp->SetActive(true);
+  // The panel just shown is laid out now, so a flight starting on it starts in the right place.
+  if (rt::UiSystem* ui = runtime().GetSystem<rt::UiSystem>()) ui->Layout();
   GameManager* gm = GameManager::Instance.get();
   const LevelType family = gm ? gm->Mode : LevelType::Strips;
   const int count = gm ? gm->LevelCount() : 0;
@@ -182,12 +190,14 @@ void LevelController::LevelDone(bool val) {
   }
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
-    coins->Coins_Update(50, true, true, 1.0f, {p.x, p.y});
+    coins->Coins_Update(WinCoins, true, true, 1.0f, {p.x, p.y});
   }
   win.Commit();
 }
 
 void LevelController::LevelLoad(bool val) {
+  // A second tap in the frame of the first (Next twice, Next and Retry) waits for nothing: one load.
+  if (runtime().screenLoadPending()) return;
   Click();
   GameManager* gm = GameManager::Instance.get();
   if (val && gm) gm->LevelNo = gm->LevelNo + 1 < gm->LevelCount() ? gm->LevelNo + 1 : 0;
@@ -255,6 +265,8 @@ void LevelController::ResetBomb() {
   }
   rt::Ref<rt::Button> b(button);
   rt::Ref<rt::Image> f(fill);
+  // A later reset (another hit of the same bomb) starts the cool-down afresh.
+  runtime().tweens().KillAll(*fill);
   rt::FillImage(runtime().tweens(), *fill, 0, 2).SetEase(rt::Ease::Linear).OnComplete([b, f] {
     rt::Image* image = f.get();
     if (image) image->object().SetActive(false);

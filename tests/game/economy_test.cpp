@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "game/economy/CoinBar.h"
@@ -90,6 +92,24 @@ TEST_F(Wallet, CountsInStepsOfAThirtiethOfASecondWithinItsDuration) {
   }
 }
 
+TEST(WalletSeed, OnAFreshInstallTheFirstChangeCountsFromTheStartingBalance) {
+  rt::Log::SetConsole(false);
+  rt::Runtime runtime(Config());
+  rt::HeadlessDriver driver(runtime);
+  const int start = runtime.settings().Int("coins.start", -1);
+  ASSERT_GT(start, 0);
+  CoinHandler* wallet = runtime.CreateObject("Wallet")->AddComponent<CoinHandler>();
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::Coins), start);
+  std::vector<int> shown;
+  CoinHandler::Update_Coin.Add(wallet, "record", [&](int v) { shown.push_back(v); });
+  wallet->Coins_Update(50, true, false, 0, {0, 0});
+  driver.RunFor(1.5f);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(shown.front(), start);  // no drop to a small number first
+  EXPECT_EQ(shown.back(), start + 50);
+  CoinHandler::Update_Coin.Remove(wallet, "record");
+}
+
 TEST_F(Wallet, ANewTargetRestartsFromTheStoredDisplayValue) {
   runtime.store().SetInt(SaveKeys::Coins, 0);
   wallet->SetCoins(300);  // steps of 10
@@ -165,7 +185,7 @@ TEST_F(Wallet, TheLastEnabledBarIsTheFlightTargetAndShowsTheCount) {
 // through a screen reload and a restart on the same saves.
 TEST(WalletSaves, ABalanceSurvivesAScreenReloadAndARestart) {
   rt::Log::SetConsole(false);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("screwfall_wallet_test_" + std::to_string(getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("screwfall_wallet_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   auto shownText = [](rt::Runtime& rt) { return rt.FindComponent<CoinBar>()->CoinText->text; };

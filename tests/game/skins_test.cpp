@@ -2,6 +2,9 @@
 // wheels, the background applier, the canvas rules and the safe area, and
 // saved skin indices that a level, its screws and the backgrounds can trust.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -385,7 +388,7 @@ TEST_F(Skins, OutOfRangeSkinIndicesFallBackToSkinZeroInPlay) {
 
 TEST(SkinSaves, AChosenBoardSurvivesARestartAndShowsInPlay) {
   rt::Log::SetConsole(false);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "screwfall_skins_test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("screwfall_skins_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
