@@ -4,6 +4,7 @@
 // only; the game draws through RenderContext and the render components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ class RenderBackend {
  public:
   static std::unique_ptr<RenderBackend> Open(const Settings& settings, const DisplayOptions& options,
                                              std::string* error);
+  // With SDL video started: whether its driver shows windows somewhere (not
+  // the offscreen or dummy fallback SDL takes when there is no screen, unless
+  // SDL_VIDEODRIVER asks for it by name). False with the reason in `error`.
+  static bool DriverShowsWindows(std::string* error);
   ~RenderBackend();
   RenderBackend(const RenderBackend&) = delete;
   RenderBackend& operator=(const RenderBackend&) = delete;
@@ -48,6 +53,13 @@ class RenderBackend {
   Vec2 WindowToPixel(Vec2 points) const { return points * density_; }
   // True when the size changed since the last call.
   bool RefreshOutput();
+
+  // A rehearsal: until EndRehearsal the primitives draw nothing and only add
+  // what they were asked to a fingerprint of the frame; equal fingerprints
+  // draw equal pictures. Textures still get made (the real pass reuses them).
+  void BeginRehearsal(Color clear);
+  uint64_t EndRehearsal();
+  bool rehearsing() const { return rehearsing_; }
 
   void BeginFrame(Color clear);
   // Presents the frame; keeps a copy of it first when `capture` (or headless).
@@ -116,6 +128,10 @@ class RenderBackend {
   std::unique_ptr<MaskLayer> maskLayer_;
   Bitmap captured_;
   std::vector<DrawCall>* recorder_ = nullptr;
+  bool rehearsing_ = false;
+  uint64_t fingerprint_ = 0;
+  void Mix(const void* data, size_t bytes);
+  void MixTexture(const Texture* t);
 };
 
 }  // namespace rt
