@@ -346,6 +346,15 @@ TEST_F(Menu, TheBackKeyClosesThePopUpThenGoesHomeThenAsksToQuit) {
   EXPECT_TRUE(settings->activeSelf());
   ASSERT_TRUE(ui->Back());
   EXPECT_FALSE(settings->activeSelf());
+  // A pop-up listed by the menu (the daily reward's) closes the same way.
+  rt::Object* daily = runtime.CreateObject("Daily_Panel", nullptr, false);
+  menu->Daily_Panel = daily;
+  menu->Popups.emplace_back(daily);
+  menu->DailyReward();
+  EXPECT_TRUE(daily->activeSelf());
+  ASSERT_TRUE(ui->Back());
+  EXPECT_FALSE(daily->activeSelf());
+  EXPECT_EQ(menu->currentPanel, 0);
 
   menu->SelectMode(1);
   ASSERT_TRUE(ui->Back());
