@@ -34,24 +34,25 @@ rt::Object* SettingsPanel::Build(rt::Runtime& rt, rt::Object* canvas, const std:
     caption->outline = 0;
     return std::make_pair(b, &mark->object());
   };
-  auto [soundBtn, soundMark] = toggle("Sound", "art/icon_sound.svg", "Sound", -230, togglesY);
-  auto [musicBtn, musicMark] = toggle("Music", "art/icon_music.svg", "Music", 0, togglesY);
-  auto [hapticsBtn, hapticsMark] = toggle("Haptics", "art/icon_haptics.svg", "Vibration", 230, togglesY);
-  auto [patternsBtn, patternsMark] = toggle("Patterns", "art/icon_pattern.svg", "Patterns", -115, togglesY - toggleRow);
-  auto [relaxedBtn, relaxedMark] = toggle("Relaxed", "art/icon_relaxed.svg", "Relaxed timer", 115, togglesY - toggleRow);
+  // Pairs, not structured bindings: the browser build's compiler cannot capture those.
+  const auto sound = toggle("Sound", "art/icon_sound.svg", "Sound", -230, togglesY);
+  const auto music = toggle("Music", "art/icon_music.svg", "Music", 0, togglesY);
+  const auto haptics = toggle("Haptics", "art/icon_haptics.svg", "Vibration", 230, togglesY);
+  const auto patterns = toggle("Patterns", "art/icon_pattern.svg", "Patterns", -115, togglesY - toggleRow);
+  const auto relaxed = toggle("Relaxed", "art/icon_relaxed.svg", "Relaxed timer", 115, togglesY - toggleRow);
   panel->AddComponent<SounOnOff>([&](SounOnOff& s) {
-    s.Sound = soundBtn;
-    s.S_Cancel = soundMark;
-    s.Music = musicBtn;
-    s.M_Cancel = musicMark;
+    s.Sound = sound.first;
+    s.S_Cancel = sound.second;
+    s.Music = music.first;
+    s.M_Cancel = music.second;
   });
   panel->AddComponent<PlayerSwitches>([&](PlayerSwitches& p) {
-    p.Haptics = hapticsBtn;
-    p.H_Cancel = hapticsMark;
-    p.Patterns = patternsBtn;
-    p.P_Cancel = patternsMark;
-    p.Relaxed = relaxedBtn;
-    p.R_Cancel = relaxedMark;
+    p.Haptics = haptics.first;
+    p.H_Cancel = haptics.second;
+    p.Patterns = patterns.first;
+    p.P_Cancel = patterns.second;
+    p.Relaxed = relaxed.first;
+    p.R_Cancel = relaxed.second;
   });
   for (size_t i = 0; i < links.size(); ++i) {
     const Link& l = links[i];
