@@ -17,7 +17,8 @@ rt::Object* SettingsPanel::Build(rt::Runtime& rt, rt::Object* canvas, const std:
   const float height = (links.empty() ? 640 : 555 + links.size() * linkRow) + toggleRow;
   rt::Object* panel = UiKit::Fill(rt, canvas, "Setting_Pannel", false);
   panel->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
-  rt::Object* card = UiKit::Rect(rt, panel, "Card", centre, {0, 40}, {760, height});
+  // A little below the middle, so that its close cross keeps clear of the shop card's under it.
+  rt::Object* card = UiKit::Rect(rt, panel, "Card", centre, {0, -20}, {760, height});
   card->AddComponent<rt::Image>([&](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {760, height}); });
   rt::Text* title = UiKit::Label(rt, card, "Title", "Settings", 72, {0.5f, 1}, {0, -110}, {700, 110});
   title->color = rt::Color::FromHex(0x3b4a6b);
