@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "game/ads/AdsManager.h"
 #include "game/ads/ConsentScreen.h"
@@ -24,7 +25,11 @@
 #include "platform/core/runtime.h"
 #include "platform/device/calendar.h"
 #include "platform/render/app.h"
+#include "platform/ui/input_journal.h"
 #include "platform/ui/ui_system.h"
+#include "platform/core/data.h"
+
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::ParseAppOptions(argc, argv);
@@ -36,6 +41,54 @@ int main(int argc, char** argv) {
   if (!options.error.empty()) {
     std::fprintf(stderr, "screwfall: %s\n", options.error.c_str());
     return 2;
+  }
+  // --replay FILE plays a journal back headless: the run is made again from
+  // what the journal recorded (flags, seed, settings, saved keys, screen size).
+  const std::string replayFile = rt::ExtraOption(options, "--replay");
+  const std::string recordFile = rt::ExtraOption(options, "--record");
+  rt::InputJournal::Recording replayed;
+  std::string replayDir;
+  if (rt::HasExtraFlag(options, "--replay")) {
+    for (size_t i = 0; i + 1 < options.extra.size(); i += 2)
+      if (options.extra[i] != "--replay" && options.extra[i] != "--record" && options.extra[i] != "--screenshot" &&
+          options.extra[i] != "--verbose") {
+        std::fprintf(stderr, "screwfall: --replay takes its flags from the journal; %s can't go with it\n",
+                     options.extra[i].c_str());
+        return 2;
+      }
+    std::string text, why;
+    if (!rt::ReadTextFile(replayFile, text)) {
+      std::fprintf(stderr, "screwfall: --replay %s: cannot read the file\n", replayFile.c_str());
+      return 2;
+    }
+    if (!replayed.Parse(text, &why)) {
+      std::fprintf(stderr, "screwfall: --replay %s: %s\n", replayFile.c_str(), why.c_str());
+      return 2;
+    }
+    const rt::InputJournal::Header& h = replayed.header;
+    std::vector<std::string> extra;
+    for (size_t i = 0; i + 1 < h.flags.size(); i += 2)
+      if (h.flags[i] != "--screenshot" && h.flags[i] != "--size" && h.flags[i] != "--replay" &&
+          h.flags[i] != "--record" && h.flags[i] != "--verbose")
+        extra.insert(extra.end(), {h.flags[i], h.flags[i + 1]});
+    for (size_t i = 0; i + 1 < options.extra.size(); i += 2)
+      if (options.extra[i] != "--replay") extra.insert(extra.end(), {options.extra[i], options.extra[i + 1]});
+    if (h.width > 0) extra.insert(extra.end(), {"--size", std::to_string(h.width) + "x" + std::to_string(h.height)});
+    options.extra = extra;
+    options.error = CommandLine::Check(options);
+    if (!options.error.empty()) {
+      std::fprintf(stderr, "screwfall: --replay %s: %s\n", replayFile.c_str(), options.error.c_str());
+      return 2;
+    }
+    options.headless = true;
+    options.seed = h.seed;
+    options.settingsFile.clear();
+    options.frames = static_cast<int>(replayed.end.present ? replayed.end.frames : replayed.lastEventFrame() + 600);
+    // A folder of its own, so the replay never touches the player's saves.
+    replayDir = (std::filesystem::temp_directory_path() / ("screwfall-replay-" + std::to_string(getpid()))).string();
+    std::error_code ignored;
+    std::filesystem::remove_all(replayDir, ignored);
+    options.dataDir = replayDir;
   }
   // Standard output carries what was asked for (results, errors); the diagnostic
   // lines go to the log file, and to the console too with --verbose.
@@ -59,6 +112,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screwfall: --settings %s: %s\n", options.settingsFile.c_str(), error.c_str());
     return 2;
   }
+  // A replay runs on the settings that were in force when it was recorded.
+  if (!replayDir.empty()) {
+    config.settings = rt::Settings();
+    if (!config.settings.MergeText(replayed.header.settings, &error)) {
+      std::fprintf(stderr, "screwfall: --replay %s: settings: %s\n", replayFile.c_str(), error.c_str());
+      return 2;
+    }
+  }
 
   // The log file opens before the runtime opens the save, so that what
   // becomes of the save is in it.
@@ -66,7 +127,12 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(config.dataDir, dirError);
   if (!rt::Log::OpenFile(config.dataDir + "/screwfall.log"))
     std::fprintf(stderr, "screwfall: cannot write the log file in %s\n", config.dataDir.c_str());
+  if (!replayDir.empty())
+    for (const auto& [name, content] : replayed.header.files) {
+      std::ofstream(replayDir + "/" + name, std::ios::binary) << content;
+    }
   rt::Runtime runtime(std::move(config));
+  if (!replayDir.empty()) rt::InputJournal::SeedStore(runtime.store(), replayed.header.keys);
 
   // An autoplay run ends by itself when its levels are played.
   if (rt::HasExtraFlag(options, "--autoplay") && options.frames < 0) options.frames = 60 * 60 * 60;
@@ -76,8 +142,46 @@ int main(int argc, char** argv) {
     return 3;
   }
   rt::UiSystem::Install(runtime);
+  // Every run keeps its journal; a fatal error writes it next to the log, --record FILE at the end.
+  rt::InputJournal& journal = rt::InputJournal::Install(runtime);
+  {
+    std::vector<std::string> flags;
+    for (size_t i = 0; i + 1 < options.extra.size(); i += 2)
+      if (options.extra[i] != "--record" && options.extra[i] != "--replay")
+        flags.insert(flags.end(), {options.extra[i], options.extra[i + 1]});
+    journal.Begin(rt::InputJournal::Describe(runtime, flags));
+  }
+  if (!options.dataDir.empty()) journal.WriteOnFatalError(options.dataDir + "/screwfall-crash.jsonl");
   // A window follows the system's clock; headless runs keep to their fixed steps.
   rt::Calendar::Of(runtime).FollowSystemClock(!options.headless);
+  const bool replaying = !replayDir.empty();
+  if (replaying) {
+    journal.StartReplay(replayed);
+    app.SetHeadlessStep([&journal](uint64_t frame) { return journal.StepFor(frame); });
+  }
+  // Runs the frames; then the journal is kept (--record) or compared with the replayed one.
+  auto run = [&]() -> int {
+    int code = app.Run();
+    journal.Finish();
+    if (!recordFile.empty() && !journal.Save(recordFile, &error)) {
+      std::fprintf(stderr, "screwfall: --record: %s\n", error.c_str());
+      code = 1;
+    }
+    if (replaying) {
+      const std::vector<std::string> differences = journal.Differences();
+      std::printf("replay: %llu frames, %zu inputs, screen %s, coins %d: %s\n",
+                  static_cast<unsigned long long>(runtime.clock().frameCount), replayed.events.size(),
+                  runtime.screenName().c_str(), runtime.store().GetInt("CoinCounter"),
+                  !replayed.end.compare ? "nothing recorded to compare"
+                  : differences.empty() ? "as recorded"
+                                        : "differs from the recording");
+      for (const std::string& d : differences) std::printf("  %s\n", d.c_str());
+      if (!differences.empty()) code = 1;
+      std::error_code ignored;
+      std::filesystem::remove_all(replayDir, ignored);
+    }
+    return code;
+  };
 
   if (rt::HasExtraFlag(options, "--demo")) {
     RegisterDemoScreen(runtime);
@@ -126,7 +230,7 @@ int main(int argc, char** argv) {
   const bool direct = !rt::ExtraOption(options, "--level").empty() || rt::HasExtraFlag(options, "--autoplay") || opens;
   if (!direct) {
     runtime.LoadScreen(0);
-    return app.Run();
+    return run();
   }
 
   // --level strips:3 or shapes:N opens that level at once (the first Strips level by default).
@@ -152,7 +256,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "screwfall: --screen wants MainMenu, GamePlay, Loading or Splash, got '%s'\n", screen.c_str());
       return 2;
     }
-    return app.Run();
+    return run();
   }
   const std::string level = rt::ExtraOption(options, "--level", family.empty() ? "strips:1" : family + ":1");
   const size_t colon = level.find(':');
@@ -172,7 +276,8 @@ int main(int argc, char** argv) {
   gm.LevelNo = number - 1;
 
   Autoplay* autoplay = nullptr;
-  if (rt::HasExtraFlag(options, "--autoplay")) {
+  // A replay's taps come from the journal, autoplay's among them.
+  if (rt::HasExtraFlag(options, "--autoplay") && !replaying) {
     rt::Object* o = runtime.CreateObject("Autoplay");
     autoplay = o->AddComponent<Autoplay>([&](Autoplay& a) {
       // After a win it goes on through the next-level button to the family's last level.
@@ -181,7 +286,7 @@ int main(int argc, char** argv) {
     });
   }
   runtime.LoadScreen("GamePlay");
-  const int code = app.Run();
+  const int code = run();
   if (autoplay) {
     for (const std::string& line : autoplay->results()) std::printf("%s\n", line.c_str());
     return autoplay->failed() || !autoplay->finished() ? 1 : code;

@@ -86,7 +86,11 @@ rt::Routine Autoplay::Play() {
     if (LevelController* c = controller.get()) c->OnLevel([&](auto& l) { return (n = l.Plates), true; });
     return n;
   };
-  auto tap = [&](rt::Object* o) { rt::TapWorld(runtime(), o->position().xy()); };
+  // Taps go into the input queue, as a player's would (and are journalled as such).
+  auto tap = [&](rt::Object* o) {
+    rt::UiSystem& ui = rt::UiSystem::Install(runtime());
+    if (!rt::QueueTap(runtime(), ui.WorldToPixel(o->position().xy()))) rt::TapWorld(runtime(), o->position().xy());
+  };
 
   LevelSolver model(data);
   LevelSolver::State state = model.Start();
@@ -150,5 +154,6 @@ rt::Routine Autoplay::Play() {
   if (LevelController* again = controller.get())
     if (rt::Object* panel = again->LevelComp.get())
       if (rt::Object* next = panel->Find("Next"))
-        if (rt::Button* b = next->GetComponent<rt::Button>()) rt::Click(*b);
+        if (!rt::QueueTap(runtime(), rt::TapPixelOf(runtime(), *next)))
+          if (rt::Button* b = next->GetComponent<rt::Button>()) rt::Click(*b);
 }

@@ -18,6 +18,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
       {"--screenshot", "FILE", "write the last frame as a PNG (use with --frames N)"},
       {"--size", "WxH", "size of the headless target or of the first window, in pixels"},
       {"--software", "", "use the software renderer"},
+      {"--record", "FILE", "write the run's input journal (seed, settings, every tap with its frame) to FILE"},
+      {"--replay", "FILE", "play a journal back headless and compare its end (no other flag needed)"},
       {"--verbose", "", "also print the diagnostic log lines (they always go to the log file)"},
   };
   return flags;

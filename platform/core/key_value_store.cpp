@@ -450,6 +450,20 @@ int KeyValueStore::GetInt(const std::string& key, int fallback) const {
   return result;
 }
 
+std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
+  std::vector<Entry> out;
+  Statement all(impl_->db, "SELECT key, kind, ival, sval FROM kv ORDER BY key");
+  while (all && sqlite3_step(all.s) == SQLITE_ROW) {
+    Entry e;
+    e.key = Text(all.s, 0);
+    e.isInt = sqlite3_column_int(all.s, 1) == 0;
+    if (e.isInt) e.intValue = sqlite3_column_int64(all.s, 2);
+    else e.text = Text(all.s, 3);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 std::string KeyValueStore::GetString(const std::string& key, const std::string& fallback) const {
   sqlite3_stmt* s = impl_->get;
   if (!s) return fallback;

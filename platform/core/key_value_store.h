@@ -52,6 +52,14 @@ class KeyValueStore {
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
+  // Every key with its value, in key order (for the input journal's record of a run).
+  struct Entry {
+    std::string key;
+    bool isInt = false;
+    long long intValue = 0;
+    std::string text;
+  };
+  std::vector<Entry> Entries() const;
 
   // What the player should be told about the save this run, if anything.
   enum class Notice {

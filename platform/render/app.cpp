@@ -242,7 +242,7 @@ int App::Run() {
       render_->SetCaptureFrames(true);
       render_->SetDrawing(true);
     }
-    float delta = 1.0f / 60.0f;
+    float delta = headlessStep_ ? headlessStep_(runtime_.clock().frameCount) : 1.0f / 60.0f;
     if (!headless) {
       const auto now = Clock::now();
       delta = std::chrono::duration<float>(now - last).count();

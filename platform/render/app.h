@@ -10,6 +10,8 @@
 // --software skips the accelerated renderer.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +41,9 @@ class App {
   // Handles the SDL events waiting now (Run calls it before each frame).
   void PumpEvents();
 
+  // Headless: where each frame's step comes from (a replayed journal's
+  // recorded steps); the fixed 1/60 s without one.
+  void SetHeadlessStep(std::function<float(uint64_t frame)> step) { headlessStep_ = std::move(step); }
   RenderSystem* render() const { return render_; }
   InputQueue* input() const { return input_; }
   // The flags App reads, for --help.
@@ -54,6 +59,7 @@ class App {
   InputQueue* input_ = nullptr;
   std::map<long long, int> fingers_;  // SDL finger id -> pointer id
   bool mouseHeld_ = false;
+  std::function<float(uint64_t)> headlessStep_;
 };
 
 }  // namespace rt

@@ -114,7 +114,24 @@ void UiSystem::Layout() {
 void UiSystem::OnInput(Runtime&) {
   HookRenderer();
   Layout();
+  inInputStep_ = true;
   ReadInputQueue();
+  inInputStep_ = false;
+}
+
+void UiSystem::Note(const UiInput& input) {
+  if (!recorder_ || depth_ > 0) return;
+  recorder_(input, inInputStep_ ? 'i' : runtime_.inFrame() ? 'u' : 'b');
+}
+
+void UiSystem::Apply(const UiInput& input) {
+  switch (input.kind) {
+    case UiInput::Down: PointerDown(input.pixel, input.id); break;
+    case UiInput::Move: PointerMove(input.pixel, input.id); break;
+    case UiInput::Up: PointerUp(input.pixel, input.id); break;
+    case UiInput::Scroll: Scroll(input.pixel, input.amount); break;
+    case UiInput::Back: Back(); break;
+  }
 }
 
 void UiSystem::OnLate(Runtime&) { Layout(); }
@@ -258,6 +275,8 @@ PointerHandler* AsHandler(const Ref<Component>& c) { return AsPointerHandler(c.g
 }  // namespace
 
 void UiSystem::PointerDown(Vec2 pixel, int id) {
+  Note({UiInput::Down, pixel, id, {}});
+  Depth depth(depth_);
   listValid_ = false;
   if (pointers_.count(id)) PointerUp(pixel, id);  // a lost release
   Pointer p;
@@ -271,6 +290,8 @@ void UiSystem::PointerDown(Vec2 pixel, int id) {
 }
 
 void UiSystem::PointerMove(Vec2 pixel, int id) {
+  Note({UiInput::Move, pixel, id, {}});
+  Depth depth(depth_);
   listValid_ = false;
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
@@ -300,6 +321,8 @@ void UiSystem::PointerMove(Vec2 pixel, int id) {
 }
 
 void UiSystem::PointerUp(Vec2 pixel, int id) {
+  Note({UiInput::Up, pixel, id, {}});
+  Depth depth(depth_);
   listValid_ = false;
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
@@ -320,6 +343,8 @@ void UiSystem::PointerUp(Vec2 pixel, int id) {
 }
 
 void UiSystem::Scroll(Vec2 pixel, Vec2 amount) {
+  Note({UiInput::Scroll, pixel, 0, amount});
+  Depth depth(depth_);
   listValid_ = false;
   for (Object* o = HitTest(pixel); o; o = o->parent())
     for (auto& c : o->components()) {
@@ -343,6 +368,8 @@ void UiSystem::RemoveBackHandlers(const Living* owner) {
 }
 
 bool UiSystem::Back() {
+  Note({UiInput::Back, {}, 0, {}});
+  Depth depth(depth_);
   std::erase_if(back_, [](const BackHandler& b) { return b.hasOwner && !b.owner.living(); });
   for (auto it = back_.rbegin(); it != back_.rend(); ++it) {
     if (it->hasOwner) {
@@ -368,20 +395,30 @@ Object* TapAt(Runtime& runtime, Vec2 pixel) {
   return hit;
 }
 
-Object* TapOn(Runtime& runtime, const Object& element) {
+Vec2 TapPixelOf(Runtime& runtime, const Object& element) {
   UiSystem& ui = UiSystem::Install(runtime);
   ui.Layout();
   if (const auto* r = element.GetComponent<RectTransform>(); r && r->canvas()) {
     const Rect b = r->pixelBounds();
-    return TapAt(runtime, {b.x + b.w * 0.5f, b.y + b.h * 0.5f});
+    return {b.x + b.w * 0.5f, b.y + b.h * 0.5f};
   }
   const Button* b = element.GetComponent<Button>();
-  return TapWorld(runtime, b ? element.TransformPoint(b->worldOffset) : element.position().xy());
+  return ui.WorldToPixel(b ? element.TransformPoint(b->worldOffset) : element.position().xy());
 }
+
+Object* TapOn(Runtime& runtime, const Object& element) { return TapAt(runtime, TapPixelOf(runtime, element)); }
 
 Object* TapWorld(Runtime& runtime, Vec2 world) {
   UiSystem& ui = UiSystem::Install(runtime);
   return TapAt(runtime, ui.WorldToPixel(world));
+}
+
+bool QueueTap(Runtime& runtime, Vec2 pixel) {
+  InputQueue* input = runtime.GetSystem<InputQueue>();
+  if (!input) return false;
+  input->Push(PointerEvent{PointerEvent::Down, pixel, 0});
+  input->Push(PointerEvent{PointerEvent::Up, pixel, 0});
+  return true;
 }
 
 bool Click(Button& button) { return button.Click(); }

@@ -35,6 +35,15 @@ class RectTransform;
 class RenderContext;
 class Runtime;
 
+// One call into the pointer or back path, as the input journal keeps it.
+struct UiInput {
+  enum Kind { Down, Move, Up, Scroll, Back };
+  Kind kind = Down;
+  Vec2 pixel;
+  int id = 0;
+  Vec2 amount;  // Scroll
+};
+
 class UiSystem : public System {
  public:
   explicit UiSystem(Runtime& runtime);
@@ -72,6 +81,14 @@ class UiSystem : public System {
   // Pixels the drag threshold stands for on the current screen.
   float dragThreshold() const;
   bool pointerHeld(int id = 0) const { return pointers_.count(id) > 0; }
+
+  // --- journal
+  // Sees every outermost call into PointerDown/Move/Up, Scroll and Back, with
+  // where in the frame it came: 'i' the input step (the window's events),
+  // 'u' later in a frame (autoplay's taps), 'b' between frames (tests).
+  void SetInputRecorder(std::function<void(const UiInput&, char phase)> recorder) { recorder_ = std::move(recorder); }
+  // Runs one call as it was made.
+  void Apply(const UiInput& input);
 
   // --- back
   void AddBackHandler(const Living* owner, std::function<void()> handler);
@@ -122,6 +139,15 @@ class UiSystem : public System {
   bool listValid_ = false;
   Living overlayOwner_;  // keeps the interface overlay registered while the system lives
   bool hooked_ = false;
+  std::function<void(const UiInput&, char)> recorder_;
+  int depth_ = 0;         // nesting of pointer calls (only the outermost is recorded)
+  bool inInputStep_ = false;
+  void Note(const UiInput& input);
+  struct Depth {
+    explicit Depth(int& d) : d_(d) { ++d_; }
+    ~Depth() { --d_; }
+    int& d_;
+  };
 };
 
 // Test and autoplay helpers: a tap (press and release) at an output pixel,
@@ -131,6 +157,11 @@ Object* TapAt(Runtime& runtime, Vec2 pixel);
 Object* TapOn(Runtime& runtime, const Object& element);
 // A tap at a world point (a hole's button).
 Object* TapWorld(Runtime& runtime, Vec2 world);
+// The output pixel a tap on the element goes to (as TapOn taps it).
+Vec2 TapPixelOf(Runtime& runtime, const Object& element);
+// A tap (press and release) queued as the window's input for the next frame's
+// input step, as a player's tap arrives; false when there is no input queue.
+bool QueueTap(Runtime& runtime, Vec2 pixel);
 // The button's click actions, as a tap on it would run them.
 bool Click(Button& button);
 
