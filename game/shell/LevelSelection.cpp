@@ -39,7 +39,7 @@ rt::Routine LevelSelection::SetData() {
   const int buttons = static_cast<int>(LevelButtons.size());
   currentLevel = 0;
   const int count = gm ? gm->LevelCount() : 0;
-  _unlock = store().GetInt(SaveKeys::UnlockLevels(family));
+  _unlock = gm ? gm->UnlockedLevel(family) : store().GetInt(SaveKeys::UnlockLevels(family));
   rt::Log::Write("Unlock_Levels" + name + "   " + std::to_string(_unlock));
   if (rt::Text* t = Title.get()) t->text = name;
   // The player scrolls only once the pointer has landed, on every visit.

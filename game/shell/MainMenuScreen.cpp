@@ -65,7 +65,7 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
   for (const Family& f : families) {
     rt::Button* b = UiKit::Button(rt, home, f.name, f.face, "", "", kCentre, {0, f.y}, {680, 220});
     UiKit::Label(rt, &b->object(), "Title", f.name, 88, kCentre, {0, 30}, {620, 110});
-    const int next = rt.store().GetInt(SaveKeys::UnlockLevels(f.type)) + 1;
+    const int next = GameManager::Instance ? GameManager::Instance->UnlockedLevel(f.type) + 1 : 1;
     UiKit::Label(rt, &b->object(), "Next", "Level " + std::to_string(next), 50, kCentre, {0, -50}, {620, 70});
     const int mode = static_cast<int>(f.type);
     OnClick(b, menu, "play", [mode](MainMenu& m) { m.SelectMode(mode); });
