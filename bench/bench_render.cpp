@@ -162,6 +162,7 @@ class Scene {
         const rt::Vec2 local{-span / 2 + (p.across ? 1.8f : 1.3f) * static_cast<float>(h), 0};
         rt::SpriteRenderer* rim =
             Sprite("art/hole_rim.svg", local, {0.96f, 0.96f}, name, 5, 0, plate, plate->TransformPoint(local));
+        bare.back().angle = -plate->localRotation();  // the rim turns with its plate, as ours does
         rim->object().AddComponent<rt::SpriteMask>([&](rt::SpriteMask& m) {
           m.sprite = rt::Sprite::Disc(0.43f);
           m.backSortingLayerName = m.frontSortingLayerName = name;

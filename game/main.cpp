@@ -98,6 +98,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screwfall: --panel wants 0, 1 or 2 (the main menu's home, skins or level map)\n");
     return 2;
   }
+  // --page N (with --panel 1) shows skin page N: 1 background, 2 board, 3 screw.
+  const std::string page = rt::ExtraOption(options, "--page", "1");
+  if (rt::HasExtraFlag(options, "--page") && (panel != "1" || (page != "1" && page != "2" && page != "3"))) {
+    std::fprintf(stderr, "screwfall: --page wants 1, 2 or 3 with --panel 1 (the skins pages)\n");
+    return 2;
+  }
   const bool opens = !screen.empty() || hasPanel;
 
   // Without --level, --screen (or --autoplay) the app starts on its first screen
@@ -121,7 +127,10 @@ int main(int argc, char** argv) {
   if (opens && rt::ExtraOption(options, "--level").empty() && !rt::HasExtraFlag(options, "--autoplay")) {
     if (hasPanel) {
       rt::Object* o = runtime.CreateObject("MenuOpener");
-      o->AddComponent<MenuOpener>([&](MenuOpener& m) { m.panel = std::atoi(panel.c_str()); });
+      o->AddComponent<MenuOpener>([&](MenuOpener& m) {
+        m.panel = std::atoi(panel.c_str());
+        m.page = std::atoi(page.c_str());
+      });
     }
     if (!runtime.LoadScreen(screen.empty() ? "MainMenu" : screen)) {
       std::fprintf(stderr, "screwfall: --screen wants MainMenu, GamePlay, Loading or Splash, got '%s'\n", screen.c_str());

@@ -14,6 +14,7 @@
 #include "Plates.h"
 #include "Screw.h"
 #include "ScrewCheck.h"
+#include "game/shell/SkinCatalog.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/data.h"
 #include "platform/core/log.h"
@@ -66,10 +67,7 @@ rt::SpriteRenderer* Sprite(rt::Object* o, const std::string& art, float size, co
 
 }  // namespace
 
-const std::vector<std::string>& LevelBuilder::ScrewSkins() {
-  static const std::vector<std::string> skins = {"steel", "brass", "copper", "black", "gold", "candy"};
-  return skins;
-}
+const std::vector<std::string>& LevelBuilder::ScrewSkins() { return SkinCatalog::Names(Spin_Item::Screw); }
 
 // A screw look: the body the hinges sit on, drawn down (child 0) or lifted (child 1).
 rt::Object& LevelBuilder::MakeScrewLook(rt::Runtime& runtime, rt::Object& look, const std::string& skin) {

@@ -12,6 +12,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GotoScene.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SkinCatalog.h"
 #include "game/shell/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
@@ -113,11 +114,13 @@ void LevelController::Generate_Level() {
   timeRemaining = level ? level->Timer : check->Timer;
   timerIsRunning = true;
   if (gm) {
-    const int board = store().GetInt(SaveKeys::Board);
-    const int bg = store().GetInt(SaveKeys::BG);
+    // Saved indices outside the skin lists fall back to skin 0, with one log line each.
+    const int board = SkinCatalog::SavedIndex(store(), Spin_Item::Board, static_cast<int>(gm->Boards.size()));
+    const int bg = SkinCatalog::SavedIndex(store(), Spin_Item::BG, static_cast<int>(gm->BGs.size()));
+    SkinCatalog::SavedIndex(store(), Spin_Item::Screw, SkinCatalog::Count(Spin_Item::Screw));  // the holes fall back quietly
     // A skin picture takes the place of the current one at the same size.
     auto dress = [](rt::SpriteRenderer* sr, const std::vector<rt::Sprite>& skins, int i) {
-      if (!sr || i < 0 || i >= static_cast<int>(skins.size())) return;
+      if (!sr || i >= static_cast<int>(skins.size())) return;
       rt::Sprite s = skins[static_cast<size_t>(i)];
       s.size = sr->sprite.size;
       s.pivot = sr->sprite.pivot;

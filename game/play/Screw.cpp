@@ -2,23 +2,18 @@
 
 #include "HoleRules.ipp"
 #include "Level.h"
-#include <cstdint>
-
-#include "game/shell/SaveKeys.h"
+#include "game/shell/SkinCatalog.h"
 #include "platform/core/key_value_store.h"
 
 template class HoleRules<Screw, Level>;
 
 void Screw::OnCreate() {
-  int i = store().GetInt(SaveKeys::Screw);
-  auto usable = [this](int n) { return n >= 0 && n < static_cast<int>(ScrewSet.size()) && ScrewSet[static_cast<size_t>(n)]; };
-  if (!usable(i)) {
-    // A saved skin the game doesn't have (an older or damaged save): the first look, so the screw still shows.
-    static int64_t told = INT64_MIN;  // one line per bad value, not one per screw
-    if (told != i) rt::Log::Write("Screw: no screw look " + std::to_string(i) + (usable(0) ? "; using look 0" : ""));
-    told = i;
-    if (!usable(0)) return;
-    i = 0;
+  // A saved index outside the looks falls back to the first look; the level
+  // controller reports it once per level rather than once per hole.
+  const int i = SkinCatalog::SavedIndex(store(), Spin_Item::Screw, static_cast<int>(ScrewSet.size()), false);
+  if (i >= static_cast<int>(ScrewSet.size()) || !ScrewSet[static_cast<size_t>(i)]) {
+    rt::Log::Write("Screw: no screw look " + std::to_string(i) + " on " + object().name());
+    return;
   }
   rt::Object* look = runtime().Instantiate(*ScrewSet[static_cast<size_t>(i)]);
   look->SetParent(&object(), true);

@@ -22,6 +22,13 @@ void GameManager::OnCreate() {
 
 void GameManager::OnStart() {
   if (duplicate_) return;
+  // The board the player chose stays chosen: its selection flag names it.
+  // Only a player who never chose one gets the default board written.
+  for (int id = 1; id <= static_cast<int>(Boards.size()); ++id)
+    if (store().GetInt(SaveKeys::SkinSelect(SaveKeys::Board, id)) == 1) {
+      store().SetInt(SaveKeys::Board, id - 1);
+      return;
+    }
   store().SetInt(SaveKeys::Board, Bord);
 }
 

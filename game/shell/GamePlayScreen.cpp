@@ -2,9 +2,13 @@
 
 #include "GameManager.h"
 #include "GotoScene.h"
+#include "CoverFit.h"
+#include "SafeCamera.h"
 #include "SaveKeys.h"
 #include "SaveNotice.h"
+#include "SetBG.h"
 #include "SettingsPanel.h"
+#include "SkinCatalog.h"
 #include "SoundManager.h"
 #include "UiKit.h"
 #include "game/economy/CoinBar.h"
@@ -28,21 +32,16 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
-namespace {
-
-const char* kBackgrounds[] = {"sky", "mint", "sunset", "night", "candy", "wood"};
-const char* kBoards[] = {"slate", "wood", "steel", "mint", "plum", "sand"};
-
-}  // namespace
-
 void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
   if (GameManager::Instance) return;
   rt::Object* o = rt.CreateObject("GameManager", nullptr, false);
   o->AddComponent<GameManager>([&](GameManager& g) {
     g.Strips_Level = rt.settings().Int("levels.strips", 12);
     g.Shapes_level = rt.settings().Int("levels.shapes", 12);
-    for (const char* bg : kBackgrounds) g.BGs.push_back(rt::Sprite::FromFile(std::string("art/bg_") + bg + ".svg", {10.8f, 19.2f}));
-    for (const char* b : kBoards) g.Boards.push_back(rt::Sprite::FromFile(std::string("art/board_") + b + ".svg", {0, 0}));
+    for (int i = 0; i < SkinCatalog::Count(Spin_Item::BG); ++i)
+      g.BGs.push_back(rt::Sprite::FromFile(SkinCatalog::Picture(Spin_Item::BG, i), {10.8f, 19.2f}));
+    for (int i = 0; i < SkinCatalog::Count(Spin_Item::Board); ++i)
+      g.Boards.push_back(rt::Sprite::FromFile(SkinCatalog::Picture(Spin_Item::Board, i), {0, 0}));
   });
   o->SetActive(true);
   SaveNotice::Ensure(rt);  // kept too: tells the player once when progress can't be saved
@@ -84,32 +83,52 @@ void SharedObjects::AddWallet(rt::Runtime& rt) {
   wallet->SetActive(true);
 }
 
+void SharedObjects::AddSetBG(rt::Runtime& rt, const std::vector<rt::Image*>& images,
+                             const std::vector<rt::SpriteRenderer*>& sprites) {
+  rt::Object* o = rt.CreateObject("SetBG", nullptr, false);
+  o->AddComponent<SetBG>([&](SetBG& s) {
+    for (rt::Image* i : images) s.Bg.emplace_back(i);
+    for (rt::SpriteRenderer* r : sprites) s.Sprites.emplace_back(r);
+  });
+  o->SetActive(true);
+}
+
+rt::SpriteRenderer* SharedObjects::AddWorldBackdrop(rt::Runtime& rt) {
+  rt::Object* bg = rt.CreateObject("Background", nullptr, false);
+  auto* sprite = bg->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+    r.sprite = rt::Sprite::FromFile("art/bg_sky.svg", {10.8f, 19.2f});
+    r.sortingLayerName = "Background";
+  });
+  bg->AddComponent<SafeCamera>();  // the world's view fits the safe area; the backdrop still covers it all
+  bg->AddComponent<CoverFit>();
+  AddSetBG(rt, {}, {sprite});
+  bg->SetActive(true);
+  return sprite;
+}
+
 void GamePlayScreen::Build(rt::Runtime& rt) {
   SharedObjects::EnsureGameManager(rt);
   SharedObjects::AddSoundManager(rt, "music_play");
 
   // The background sits in the world behind everything, over the whole view.
-  rt::Object* bg = rt.CreateObject("Background");
-  auto* bgSprite = bg->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
-    r.sprite = rt::Sprite::FromFile("art/bg_sky.svg", {10.8f, 19.2f});
-    r.sortingLayerName = "Background";
-  });
+  rt::SpriteRenderer* bgSprite = SharedObjects::AddWorldBackdrop(rt);
   // Level files are in hundredths of a world unit.
   rt::Object* levelParent = rt.CreateObject("LevelParent");
   levelParent->SetLocalPosition({0, 0.35f, 0});
   levelParent->SetLocalScale({0.01f, 0.01f, 1});
 
   rt::Object* canvas = UiKit::Canvas(rt, "HUD");
+  rt::Object* hud = UiKit::Safe(rt, canvas);  // the bars and buttons, clear of a notch
   const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
-  rt::Button* home = UiKit::Button(rt, canvas, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
+  rt::Button* home = UiKit::Button(rt, hud, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
                                    {100, -110}, {144, 144});
-  rt::Text* levelNo = UiKit::Label(rt, canvas, "LevelNo", "LEVEL 1", 64, top, {0, -95}, {600, 90});
-  rt::Text* timer = UiKit::Label(rt, canvas, "Timer", "", 52, top, {0, -170}, {400, 70});
-  rt::Object* coinBar = UiKit::Rect(rt, canvas, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
+  rt::Text* levelNo = UiKit::Label(rt, hud, "LevelNo", "LEVEL 1", 64, top, {0, -95}, {600, 90});
+  rt::Text* timer = UiKit::Label(rt, hud, "Timer", "", 52, top, {0, -170}, {400, 70});
+  rt::Object* coinBar = UiKit::Rect(rt, hud, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
   coinBar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
   rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
   rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
-  rt::Button* skip = UiKit::Button(rt, canvas, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
+  rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
                                    {-100, -260}, {130, 130});
 
   // The four powers in the thumb zone.
@@ -125,7 +144,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Button* powerButtons[4];
   rt::Text* powerLabels[4];
   for (int i = 0; i < 4; ++i) {
-    powerButtons[i] = UiKit::Button(rt, canvas, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
+    powerButtons[i] = UiKit::Button(rt, hud, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
                                     powers[i].icon, "", bottom, {powers[i].x, 170}, {180, 180});
     if (i == 0) {
       // The bomb button's child 1 (after its icon) is its cool-down overlay.
@@ -226,7 +245,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     const rt::Vec2 middle{0.5f, 0.5f};
 
     // The aiming strip above the power buttons: the slider `sd`, the drop button and a hint.
-    rt::Object* aim = UiKit::Rect(rt, canvas, "BombAim", {0.5f, 0}, {0, 330}, {1000, 130}, false);
+    rt::Object* aim = UiKit::Rect(rt, hud, "BombAim", {0.5f, 0}, {0, 330}, {1000, 130}, false);
     rt::Image* track = UiKit::Image(rt, aim, "Track", "art/bar_back.svg", middle, {-130, 0}, {640, 56});
     track->preserveAspect = false;
     track->raycastTarget = true;
@@ -359,7 +378,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   // settings panel with the sound and music toggles; its close button shuts it.
   {
     lc->Scene = rt.CreateObject("GotoScene")->AddComponent<GotoScene>();
-    rt::Button* gear = UiKit::Button(rt, canvas, "Settings", "art/button_round_blue.svg", "art/icon_gear.svg", "",
+    rt::Button* gear = UiKit::Button(rt, hud, "Settings", "art/button_round_blue.svg", "art/icon_gear.svg", "",
                                      {0, 1}, {260, -110}, {144, 144});
     SettingsPanel::Build(rt, canvas);
     gear->onClick.Add(gear, "open", [] {

@@ -12,8 +12,13 @@
 #include "Pulse.h"
 #include "SaveKeys.h"
 #include "SettingsPanel.h"
+#include "SkinCatalog.h"
+#include "SkinsPanel.h"
 #include "UiKit.h"
+#include "game/economy/BGBranchSpin.h"
 #include "game/economy/CoinBar.h"
+#include "game/economy/Spin.h"
+#include "game/economy/ThemeShop.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/button.h"
@@ -103,11 +108,17 @@ void BuildSkins(rt::Runtime& rt, rt::Object* panel, MainMenu* menu) {
   rt::Object* content = UiKit::Fill(rt, view, "Content");
   const char* kinds[] = {"BG", "Board", "Screw"};
   const char* titles[] = {"Background", "Board", "Screw"};
+  // The tiles of each kind and its wheel (SkinsPanel), listed by the panel's BGBranchSpin.
+  BGBranchSpin* themes = panel->AddComponent<BGBranchSpin>();
+  panel->AddComponent<ThemeShop>();
+  std::vector<rt::Ref<rt::Component>> wheels;
   for (int k = 0; k < 3; ++k) {
     rt::Object* page = UiKit::Fill(rt, content, std::string("Page_") + kinds[k]);
     rt::Text* t = UiKit::Label(rt, page, "Title", titles[k], 72, kTop, {0, -70}, {900, 100});
     t->color = rt::Color::FromHex(0xfff3d6);
+    wheels.emplace_back(SkinsPanel::BuildPage(rt, page, SkinCatalog::kKinds[k], *themes));
   }
+  SkinsPanel::RewardButton(rt, panel, *themes, {1, 0}, {-120, 480});
   rt::SwipeMenu* swipe = view->AddComponent<rt::SwipeMenu>(
       [&](rt::SwipeMenu& m) { m.content = content->GetComponent<rt::RectTransform>(); });
 
@@ -123,6 +134,7 @@ void BuildSkins(rt::Runtime& rt, rt::Object* panel, MainMenu* menu) {
   }
   CurrentMenu* pages = bar->AddComponent<CurrentMenu>([&](CurrentMenu& c) {
     c.Buttons = buttons;
+    c.Spins = wheels;
     c.Menu = swipe;
   });
   for (int k = 0; k < 3; ++k) {
@@ -236,21 +248,20 @@ void MainMenuScreen::Build(rt::Runtime& rt) {
   GotoScene* scene = rt.CreateObject("GotoScene")->AddComponent<GotoScene>();
 
   rt::Object* canvas = UiKit::Canvas(rt, "Menu");
-  rt::Image* bg = UiKit::Image(rt, canvas, "Background", "art/bg_sky.svg", kCentre, {}, {1080, 1920});
-  bg->preserveAspect = false;
-  bg->object().GetComponent<rt::RectTransform>()->Stretch();
+  SharedObjects::AddSetBG(rt, {UiKit::Backdrop(rt, canvas)});
+  rt::Object* safe = UiKit::Safe(rt, canvas);  // panels and the coin bar, clear of a notch
 
   rt::Object* menuObj = rt.CreateObject("MainMenu", nullptr, false);
   MainMenu* menu = menuObj->AddComponent<MainMenu>();
-  rt::Object* home = Panel(rt, canvas, "Home");
-  rt::Object* skins = Panel(rt, canvas, "Skins");
-  rt::Object* map = Panel(rt, canvas, "LevelMap");
+  rt::Object* home = Panel(rt, safe, "Home");
+  rt::Object* skins = Panel(rt, safe, "Skins");
+  rt::Object* map = Panel(rt, safe, "LevelMap");
   BuildHome(rt, home, menu);
   BuildSkins(rt, skins, menu);
   BuildLevelMap(rt, map, menu, scene);
 
   // The wallet's counter, over every panel.
-  rt::Object* coinBar = UiKit::Rect(rt, canvas, "CoinBar", {1, 1}, {-190, -110}, {300, 100}, false);
+  rt::Object* coinBar = UiKit::Rect(rt, safe, "CoinBar", {1, 1}, {-190, -110}, {300, 100}, false);
   coinBar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
   rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
   rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, kCentre, {30, 2}, {200, 80});

@@ -1,5 +1,6 @@
 #include "MenuOpener.h"
 
+#include "CurrentMenu.h"
 #include "GameManager.h"
 #include "MainMenu.h"
 #include "platform/core/runtime.h"
@@ -15,6 +16,8 @@ void MenuOpener::OnUpdate() {
   } else if (panel != menu->currentPanel) {
     menu->OnPanel(panel);
   }
+  if (panel == 1 && page > 1)
+    if (CurrentMenu* pages = runtime().FindComponent<CurrentMenu>()) pages->OnPenal(page);
   SetEnabled(false);
   object().Destroy();
 }

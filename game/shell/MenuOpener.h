@@ -1,7 +1,8 @@
 // Opens a main menu panel by itself, once: the first main menu that starts
 // after it was made shows `panel` (the level map through SelectMode, for the
-// family the game manager holds), then the opener goes. Made by the command
-// line (--panel) so a run can start on any panel.
+// family the game manager holds) and, on the skins panel, moves to skin page
+// `page`; then the opener goes. Made by the command line (--panel, --page)
+// so a run can start on any panel.
 #pragma once
 
 #include "platform/core/object.h"
@@ -9,6 +10,7 @@
 class MenuOpener : public rt::ComponentOf<MenuOpener> {
  public:
   int panel = 0;
+  int page = 1;
 
   void OnCreate() override;
   void OnUpdate() override;

@@ -36,9 +36,10 @@ void BuildSplash(rt::Runtime& rt) {
   SharedObjects::EnsureGameManager(rt);
   SharedObjects::AddSoundManager(rt, "music_menu");
   rt::Object* canvas = UiKit::Canvas(rt, "Splash");
-  canvas->AddComponent<rt::Image>([](rt::Image& i) { i.color = rt::Color::FromHex(0x2b3f6b); });
-  UiKit::Image(rt, canvas, "Logo", "art/logo.svg", {0.5f, 0.5f}, {0, 220}, {900, 360});
-  rt::Image* bar = Bar(rt, canvas, {0.5f, 0}, {0, 420});
+  SharedObjects::AddSetBG(rt, {UiKit::Backdrop(rt, canvas)});
+  rt::Object* safe = UiKit::Safe(rt, canvas);
+  UiKit::Image(rt, safe, "Logo", "art/logo.svg", {0.5f, 0.5f}, {0, 220}, {900, 360});
+  rt::Image* bar = Bar(rt, safe, {0.5f, 0}, {0, 420});
   rt.CreateObject("Splash")->AddComponent<Splash>([&](Splash& s) {
     s.Loading = bar;
     s.First_Scene = rt.settings().String("flow.firstScene", "MainMenu");
@@ -51,11 +52,8 @@ void BuildLoading(rt::Runtime& rt) {
   SharedObjects::AddSoundManager(rt, "music_menu");
   const float seconds = rt.settings().Float("flow.loadingSeconds", 2.5f);
   // The backdrop sits in the world so that the worker walks in front of it.
-  rt.CreateObject("Background")->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
-    r.sprite = rt::Sprite::FromFile("art/bg_night.svg", {10.8f, 19.2f});
-    r.sortingLayerName = "Background";
-  });
-  rt::Object* canvas = UiKit::Canvas(rt, "Loading");
+  SharedObjects::AddWorldBackdrop(rt);
+  rt::Object* canvas = UiKit::Safe(rt, UiKit::Canvas(rt, "Loading"));
   UiKit::Image(rt, canvas, "Logo", "art/logo.svg", {0.5f, 0.5f}, {0, 260}, {900, 360});
   UiKit::Label(rt, canvas, "Title", "Loading...", 72, {0.5f, 0}, {0, 720}, {800, 100});
   rt::Image* bar = Bar(rt, canvas, {0.5f, 0}, {0, 200});

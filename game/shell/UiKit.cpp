@@ -1,5 +1,9 @@
 #include "UiKit.h"
 
+#include "CanvasAdjust.h"
+#include "CoverFit.h"
+#include "SafeArea.h"
+#include "platform/core/settings.h"
 #include "platform/core/runtime.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"
@@ -7,18 +11,37 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/safe_area.h"
 #include "platform/ui/text.h"
 
 rt::Object* UiKit::Canvas(rt::Runtime& rt, const std::string& name, int sortOrder) {
   rt::Object* o = rt.CreateObject(name);
   o->AddComponent<rt::RectTransform>();
-  o->AddComponent<rt::CanvasScaler>([](rt::CanvasScaler& s) {
-    s.referenceResolution = {1080, 1920};
-    s.matchWidthOrHeight = 0.5f;
-  });
+  o->AddComponent<rt::CanvasScaler>([](rt::CanvasScaler& s) { s.referenceResolution = {1080, 1920}; });
   o->AddComponent<rt::Canvas>([&](rt::Canvas& c) { c.sortOrder = sortOrder; });
+  const rt::Settings& cfg = rt.settings();
+  o->AddComponent<CanvasAdjust>([&](CanvasAdjust& a) {
+    a.Min = cfg.Float("ui.canvasAdjust.Min", 0);
+    a.Max = cfg.Float("ui.canvasAdjust.Max", 1);
+    a.IOs = cfg.Bool("ui.canvasAdjust.IOs", true);
+    a.Other = cfg.Bool("ui.canvasAdjust.Other", true);
+    a.Other_val = cfg.Float("ui.canvasAdjust.Other_val", 1);
+  });
   return o;
+}
+
+rt::Object* UiKit::Safe(rt::Runtime& rt, rt::Object* canvas) {
+  rt::Object* o = Fill(rt, canvas, "SafeArea");
+  o->AddComponent<SafeArea>();
+  return o;
+}
+
+rt::Image* UiKit::Backdrop(rt::Runtime& rt, rt::Object* parent) {
+  rt::Object* o = Rect(rt, parent, "Background", {0.5f, 0.5f}, {}, {1080, 1920});
+  o->AddComponent<CoverFit>();
+  return o->AddComponent<rt::Image>([](rt::Image& i) {
+    i.sprite = rt::Sprite::FromFile("art/bg_sky.svg", {1080, 1920});
+    i.raycastTarget = false;
+  });
 }
 
 rt::Object* UiKit::Rect(rt::Runtime& rt, rt::Object* parent, const std::string& name, rt::Vec2 anchor, rt::Vec2 offset,

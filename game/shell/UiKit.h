@@ -16,7 +16,16 @@ class Text;
 }  // namespace rt
 
 struct UiKit {
+  // A canvas over the whole screen that fits phones from 4:3 tablets to tall
+  // notched phones (CanvasAdjust, configured by "ui.canvasAdjust").
   static rt::Object* Canvas(rt::Runtime& rt, const std::string& name, int sortOrder = 0);
+  // An element over the canvas kept inside the device's safe area: put the
+  // screen's buttons and labels in it, and full-screen pictures and dimmers
+  // on the canvas itself.
+  static rt::Object* Safe(rt::Runtime& rt, rt::Object* canvas);
+  // The background picture of an interface: covers its parent without
+  // stretching (the rest is cut off evenly); SetBG paints the chosen skin into it.
+  static rt::Image* Backdrop(rt::Runtime& rt, rt::Object* parent);
   // A plain element: anchored at `anchor` of the parent, offset and sized.
   static rt::Object* Rect(rt::Runtime& rt, rt::Object* parent, const std::string& name, rt::Vec2 anchor,
                           rt::Vec2 offset, rt::Vec2 size, bool active = true);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/device/haptics.h"
 #include "platform/core/runtime.h"
 
 extern char** environ;
@@ -47,6 +48,12 @@ Rect Device::safeArea() const {
   const float top = inset("top", size.y), bottom = inset("bottom", size.y);
   const float left = inset("left", size.x), right = inset("right", size.x);
   return {left, bottom, size.x - left - right, size.y - top - bottom};
+}
+
+void Device::HapticPulse() {
+  if (!runtime_.settings().Bool("device.haptics.enabled", true)) return;
+  ++hapticPulses_;
+  Haptics::LightImpact(runtime_);
 }
 
 void Device::SetSleepTimeout(int timeout) {

@@ -49,6 +49,13 @@ class Device : public System {
   // insets (fractions of the screen's width or height: top, bottom, left, right).
   Rect safeArea() const;
 
+  // --- haptics
+  // One light-impact pulse through rt::Haptics, unless "device.haptics.enabled"
+  // is false (the player's or the tester's way to turn them off). Counts the
+  // pulses given, so a run without a controller can still tell.
+  void HapticPulse();
+  int hapticPulses() const { return hapticPulses_; }
+
   // --- sleep timeout: seconds, kSleepNever or kSleepSystemSetting
   void SetSleepTimeout(int timeout);
   int sleepTimeout() const { return sleepTimeout_; }
@@ -76,6 +83,7 @@ class Device : public System {
   Vec2 fixedScreen_{};
   int sleepTimeout_ = kSleepSystemSetting;
   bool sleepSet_ = false;  // left to SDL's own choice until the game sets one
+  int hapticPulses_ = 0;
   std::vector<std::string> openedUrls_;
 };
 

@@ -247,6 +247,8 @@ void RenderBackend::ApplyClip() {
 
 // --- primitives
 
+bool RenderBackend::NearUpright(float angleDeg) { return std::abs(std::remainder(angleDeg, 360.0f)) < kUprightDegrees; }
+
 void RenderBackend::DrawTexture(const Texture* t, Rect src, Rect dst, Color tint, float angleDeg, bool flipX,
                                 bool flipY) {
   if (!t || tint.a <= 0 || dst.w == 0 || dst.h == 0) return;
@@ -258,7 +260,7 @@ void RenderBackend::DrawTexture(const Texture* t, Rect src, Rect dst, Color tint
   const SDL_Rect s{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w), static_cast<int>(src.h)};
   const SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(renderer_, tex, src.w > 0 && src.h > 0 ? &s : nullptr, &d, angleDeg, nullptr,
+  SDL_RenderCopyExF(renderer_, tex, src.w > 0 && src.h > 0 ? &s : nullptr, &d, NearUpright(angleDeg) ? 0.0 : angleDeg, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
 }
 

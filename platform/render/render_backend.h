@@ -69,6 +69,11 @@ class RenderBackend {
   void ApplyClip();  // re-applies the current clip to the renderer (after target switches)
 
   // --- primitives
+  // A texture turned by less than this (degrees, either way, modulo a whole
+  // turn) is drawn upright: resting bodies keep angles like 1e-6, and a
+  // turned copy costs several times an upright one.
+  static constexpr float kUprightDegrees = 0.01f;
+  static bool NearUpright(float angleDeg);
   void DrawTexture(const Texture* t, Rect src, Rect dst, Color tint, float angleDeg, bool flipX, bool flipY);
   void DrawTextureSliced(const Texture* t, Insets border, Rect dst, Color tint, float borderScale);
   void DrawTextureFilled(const Texture* t, Rect dst, Color tint, FillMethod method, FillOrigin origin, float amount,

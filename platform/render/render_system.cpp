@@ -215,7 +215,7 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
             Place(camera_, m->object().localToWorld(), m->sprite), nullptr, false};
     if (!Overlaps(mk.place.bounds, screen)) continue;
     mk.silhouette = textureFor(m->sprite, mk.place, true, false);
-    mk.upright = std::abs(std::remainder(mk.place.angle, 360.0f)) < 1e-3f;
+    mk.upright = RenderBackend::NearUpright(mk.place.angle);
     if (mk.upright) mk.place.bounds = mk.place.dst;
     masks.push_back(std::move(mk));
   }

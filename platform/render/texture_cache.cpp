@@ -80,25 +80,27 @@ TextureRef TextureCache::File(const std::string& file, int w, int h, float densi
   }
 
   if (w <= 0 || h <= 0) {
-    auto aspect = svgAspect_.find(file);
-    Vec2 size{0, 0};
-    if (aspect == svgAspect_.end() || (w <= 0 && h <= 0)) {
+    auto known = svgSize_.find(file);
+    if (known == svgSize_.end()) {
       if (failed_.count(file)) return nullptr;
       std::string error;
+      Vec2 size{0, 0};
+      ++svgFilesRead_;
       if (!SvgSize(path, size, &error)) {
         failed_.insert(file);
         Log::Write("render: cannot read " + file + ": " + error);
         return nullptr;
       }
-      aspect = svgAspect_.emplace(file, size.y / size.x).first;
+      known = svgSize_.emplace(file, size).first;
     }
+    const Vec2 size = known->second;
     if (w <= 0 && h <= 0) {
       w = static_cast<int>(std::lround(size.x * density));
       h = static_cast<int>(std::lround(size.y * density));
     } else if (w <= 0) {
-      w = static_cast<int>(std::lround(h / aspect->second));
+      w = static_cast<int>(std::lround(h / (size.y / size.x)));
     } else {
-      h = static_cast<int>(std::lround(w * aspect->second));
+      h = static_cast<int>(std::lround(w * (size.y / size.x)));
     }
   }
   w = std::max(1, w), h = std::max(1, h);
@@ -106,6 +108,7 @@ TextureRef TextureCache::File(const std::string& file, int w, int h, float densi
   if (TextureRef t = Find(key)) return t;
   if (failed_.count(file)) return nullptr;
   std::string error;
+  ++svgFilesRead_;
   Bitmap img = RasterizeSvg(path, w, h, &error);
   if (img.empty()) {
     failed_.insert(file);

@@ -46,6 +46,8 @@ class TextureCache {
   int keepFrames = 180;
   // Rasterisations done so far (tests check the cache hits).
   int rasterised() const { return rasterised_; }
+  // SVG files opened and parsed so far (sizes and rasterisations).
+  int svgFilesRead() const { return svgFilesRead_; }
 
   // "art/x.svg" -> the file under the assets folder; absolute paths stay.
   static std::string Resolve(const std::string& file);
@@ -58,10 +60,11 @@ class TextureCache {
   };
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Entry> entries_;
-  std::unordered_map<std::string, float> svgAspect_;  // height / width of each SVG read
+  std::unordered_map<std::string, Vec2> svgSize_;  // the own size of each SVG read (read once)
   std::unordered_set<std::string> failed_;
   uint64_t frame_ = 0;
   int rasterised_ = 0;
+  int svgFilesRead_ = 0;
 };
 
 }  // namespace rt

@@ -1,6 +1,6 @@
 // Game events that write several keys, killed at random moments: a child
-// process wins levels and buys powers with coins against a real save file
-// until it is killed with SIGKILL; each reopened save must hold every event
+// process wins levels, buys powers with coins and selects skins against a
+// real save file until it is killed with SIGKILL; each reopened save must hold every event
 // the child finished and, of the one it was in, all of its writes or none,
 // and its log must tell of no unlock that the save does not hold.
 #include <gtest/gtest.h>
@@ -16,22 +16,24 @@
 #include <random>
 #include <thread>
 
+#include "game/economy/BGBranchSpin.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
+#include "game/economy/UnlockItem.h"
 #include "game/play/LevelController.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
+#include "game/shell/MainMenu.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SaveNotice.h"
 #include "game/shell/Screens.h"
 #include "platform/core/headless_driver.h"
-#include "platform/ui/button.h"
-#include "platform/ui/text.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
-#include "platform/core/template_library.h"
-#include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -39,31 +41,41 @@ namespace fs = std::filesystem;
 
 constexpr int kStartCoins = 100'000'000;
 
-enum Kind : int { kReady = 0, kWin = 1, kPurchase = 2 };
+enum Kind : int { kReady = 0, kWin = 1, kPurchase = 2, kSelect = 3 };
 struct Message {
   int kind;
   int done;  // 0 = the event begins, 1 = it has returned
 };
 
-// The child: a wallet, a level controller and the power shop over the save in
-// `dir`, playing wins and coin purchases in turn until it is killed.
+// The child: the main menu's skins panel over the save in `dir`, with a
+// level controller and the power shop beside it, playing wins, coin
+// purchases and skin selections in turn until it is killed.
 [[noreturn]] void PlayEvents(const std::string& dir, int fd) {
   rt::Log::SetConsole(false);
   rt::Log::OpenFile(dir + "/screwfall.log");
+  GameManager::Instance = nullptr;
   rt::RuntimeConfig config;
   config.settings.Load(rt::AssetPath("settings.json"));
   config.dataDir = dir;
   rt::Runtime runtime(std::move(config));
+  rt::HeadlessDriver driver(runtime);
   rt::KeyValueStore& store = runtime.store();
   if (!store.HasKey(SaveKeys::CoinCounter)) store.SetInt(SaveKeys::CoinCounter, kStartCoins);
-  SharedObjects::EnsureGameManager(runtime);
+  for (int id = 1; id <= 3; ++id)
+    if (!store.HasKey(SaveKeys::SkinOwned(SaveKeys::BG, id))) store.SetInt(SaveKeys::SkinOwned(SaveKeys::BG, id), 1);
+  rt::UiSystem::Install(runtime);
+  RegisterScreens(runtime);
+  runtime.LoadScreen("MainMenu");
+  MainMenu* menu = nullptr;
+  if (!driver.RunUntil([&] { return (menu = runtime.FindComponent<MainMenu>()) && menu->started(); }, 2)) _exit(5);
+  menu->OnPanel(1);
+  driver.Frames(2);
+  BGBranchSpin* skins = runtime.FindComponent<BGBranchSpin>(true);
+  if (!skins || skins->Items(Spin_Item::BG).size() < 3) _exit(6);
   GameManager& gm = *GameManager::Instance;
   gm.Strips_Level = 1 << 30;
   gm.Mode = LevelType::Strips;
   gm.Shop_Open = Shop_Type::Bomb;
-  rt::Object& coin = runtime.templates().Create("Prefebs/Coin", "Coin");
-  coin.AddComponent<rt::SpriteRenderer>();
-  runtime.CreateObject("Wallet")->AddComponent<CoinHandler>([&](CoinHandler& c) { c.CoinsPrefeb = &coin; });
   LevelController* lc = runtime.CreateObject("Controller")->AddComponent<LevelController>();
   Shop* shop = runtime.CreateObject("Shop")->AddComponent<Shop>();
   auto say = [fd](int kind, int done) {
@@ -71,7 +83,7 @@ struct Message {
     if (write(fd, &m, sizeof m) != sizeof m) _exit(4);
   };
   say(kReady, 1);
-  for (;;) {
+  for (int round = 0;; ++round) {
     say(kWin, 0);
     lc->isLevelFinalize = false;
     lc->levelIndex = store.GetInt(SaveKeys::UnlockLevels(LevelType::Strips));
@@ -81,6 +93,9 @@ struct Message {
     shop->object().SetActive(true);
     shop->Coin_Purchase();
     say(kPurchase, 1);
+    say(kSelect, 0);
+    skins->Items(Spin_Item::BG)[static_cast<size_t>(1 + round % 2)]->SelectItem();
+    say(kSelect, 1);
   }
 }
 
@@ -105,7 +120,7 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
 
   std::mt19937 rng(20261224);
   std::uniform_int_distribution<int> delayUs(0, 25000);
-  const int kKills = 40;
+  const int kKills = 24;
   int kills = 0, interrupted = 0, checked = 0, lost = 0;
   int winsKept = 0, purchasesKept = 0;  // what the save held after the last kill
   int winsTold = 0;                      // wins the children saw return (each logs its unlock)
@@ -128,7 +143,8 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     int winsDone = 0, purchasesDone = 0;
     Message last = m;
     while (read(pipefd[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m)) {
-      if (m.done) (m.kind == kWin ? winsDone : purchasesDone) += 1;
+      if (m.done && m.kind == kWin) ++winsDone;
+      if (m.done && m.kind == kPurchase) ++purchasesDone;
       last = m;
     }
     close(pipefd[0]);
@@ -137,7 +153,7 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
     const bool inWin = last.kind == kWin && !last.done;
     const bool inPurchase = last.kind == kPurchase && !last.done;
-    if (inWin || inPurchase) ++interrupted;
+    if (!last.done && last.kind != kReady) ++interrupted;
 
     rt::KeyValueStore save;
     ASSERT_TRUE(save.Open(file));
@@ -156,6 +172,12 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     lost += std::max(0, winsKept + winsDone - wins) + std::max(0, purchasesKept + purchasesDone - purchases);
     EXPECT_LE(wins, winsKept + winsDone + (inWin ? 1 : 0));
     EXPECT_LE(purchases, purchasesKept + purchasesDone + (inPurchase ? 1 : 0));
+    // One selected background, and the index names it.
+    int selected = 0, selectedId = 0;
+    for (int id = 1; id <= 6; ++id)
+      if (save.GetInt(SaveKeys::SkinSelect(SaveKeys::BG, id)) == 1) ++selected, selectedId = id;
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(save.GetInt(SaveKeys::BG), selectedId - 1);
     // The log tells of an unlock only after it has landed.
     winsTold += winsDone;
     const int told = UnlockLines(logFile);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/render/bitmap.h"
 
 namespace {
@@ -23,7 +25,9 @@ class Screenshot : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(Screenshot, IsThePictureOfARunThatDrawsEveryFrame) {
   const Shot& shot = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("screwfall_shot_" + std::string(shot.name));
+  // Other builds and checkouts run this test at the same time: a folder of its own.
+  const fs::path dir =
+      fs::temp_directory_path() / ("screwfall_shot_" + std::string(shot.name) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "every_frame.json") << R"({"render": {"headlessDrawsEveryFrame": true}})";

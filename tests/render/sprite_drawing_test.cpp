@@ -88,6 +88,22 @@ TEST(SpriteDrawing, FollowsTheObjectsRotationScaleAndParent) {
   EXPECT_TRUE(Near(scene.AtWorld(img, {4, -0.5f}), kBlack));
 }
 
+// Resting bodies keep angles like 1e-6 degrees: below a hundredth of a
+// degree a sprite is drawn upright, pixel for pixel; a real tilt still turns it.
+TEST(SpriteDrawing, NearUprightSpritesAreDrawnUpright) {
+  auto picture = [](float degrees) {
+    RenderScene scene;
+    rt::SpriteRenderer* bar = scene.Add("Bar", rt::Sprite::FromFile("art/coin.svg", {3, 3}), {1, 1, 1, 1}, {0.13f, 0.07f});
+    bar->object().SetLocalRotation(degrees);
+    return scene.Draw().rgba;
+  };
+  const std::vector<uint8_t> upright = picture(0);
+  EXPECT_EQ(picture(2.6e-6f), upright);
+  EXPECT_EQ(picture(-0.009f), upright);
+  EXPECT_EQ(picture(360.004f), upright);
+  EXPECT_NE(picture(0.5f), upright);
+}
+
 TEST(SpriteDrawing, CameraMovesTheView) {
   RenderScene scene;
   scene.Add("Dot", Square(1), kYellow, {3, 3});

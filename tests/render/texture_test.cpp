@@ -91,6 +91,23 @@ TEST(TextureCache, KeepsOneTexturePerFileAndSize) {
   EXPECT_EQ(ctx.LoadTexture("art/no_such_file.svg", 10, 10), nullptr);
 }
 
+// An interface image asks for its art at its own size (0 x 0) every frame:
+// the file is read and parsed once, like any other cached texture.
+TEST(TextureCache, ArtAtItsOwnSizeIsReadOnce) {
+  RenderScene scene;
+  rt::RenderContext& ctx = scene.render->context();
+  rt::TextureCache& cache = scene.render->backend().textures();
+  rt::TextureRef first = ctx.LoadTexture("art/button_blue.svg");
+  ASSERT_TRUE(first);
+  const int read = cache.svgFilesRead();
+  for (int i = 0; i < 3; ++i) {
+    scene.driver->Frame();
+    EXPECT_EQ(ctx.LoadTexture("art/button_blue.svg"), first);
+    EXPECT_EQ(ctx.LoadTexture("art/button_blue.svg", 0, 40)->height(), 40);
+  }
+  EXPECT_EQ(cache.svgFilesRead() - read, 1) << "only the 40 px high rasterisation reads the file again";
+}
+
 TEST(TextureCache, DropsTexturesNobodyUsesAnyMore) {
   RenderScene scene;
   rt::TextureCache& cache = scene.render->backend().textures();

@@ -160,6 +160,28 @@ def tile_selected_ring():
     return d
 
 
+def tile_glow():
+    """The spin wheel's highlight: a warm glowing ring round the tile."""
+    d = Doc(280, 280)
+    x, y, w, h, r = 10, 6, 260, 258, 44
+    ring = rrect_d(x, y, w, h, r)
+    d.add(path(ring, fill="none", stroke="#ffb300", stroke_width=22, opacity=0.55, filter=d.blur(6)))
+    d.add(path(ring, fill="none", stroke="#ffd43b", stroke_width=10))
+    d.add(path(ring, fill="none", stroke="#fff6c2", stroke_width=3, opacity=0.9))
+    d.add(path(rrect_d(x + 8, y + 8, w - 16, h - 16, r - 8), fill="#ffe680", opacity=0.18))
+    for px, py in ((40, 34), (242, 60), (226, 242), (46, 224)):
+        d.add(path(poly_d(star_pts(px, py, 14, 4, n=4)), fill="#ffffff", opacity=0.9))
+    return d
+
+
+def tile_veil():
+    """Dims a locked tile's preview; the padlock is drawn over it."""
+    d = Doc(280, 280)
+    x, y, w, h, r = 28, 24, 224, 220, 28
+    d.add(path(rrect_d(x, y, w, h, r), fill=d.lin([(0, "#2b2150", 0.55), (1, "#2b2150", 0.7)])))
+    return d
+
+
 def letters(text, x, base, scale, width, **kw):
     """Stroke letters placed with their left edge at x and baseline at base."""
     sd, _ = lettering.strokes(text)
@@ -362,6 +384,8 @@ def build(out):
     level_button("current").save(f"{out}/level_button_current.svg")
     tile().save(f"{out}/tile.svg")
     tile_selected_ring().save(f"{out}/tile_selected_ring.svg")
+    tile_glow().save(f"{out}/tile_glow.svg")
+    tile_veil().save(f"{out}/tile_veil.svg")
     tag_new().save(f"{out}/tag_new.svg")
     page_dot(False).save(f"{out}/page_dot.svg")
     page_dot(True).save(f"{out}/page_dot_active.svg")
