@@ -9,7 +9,23 @@
 // loop when the rewarded ad pays or the rewarded interstitial closes. A
 // reward step whose owner has gone by then is dropped.
 //
+// Interstitial: asked for by the pacing counters through Show_Ad_Inter and
+// shown behind the loading cover (InterAd_Calling), which holds game time for
+// two seconds of real time.
+//
+// Banners: two small slots and a medium rectangle, each with a medium and a
+// low tier; the medium one shows only while a BigBanner panel is open (or on
+// the cover's fake-loading path).
+//
 // App-open ad: shown when the game comes back to the foreground.
+//
+// Beyond the bare rules of each format, the manager keeps a few promises to
+// the player: a failed first tier is tried again after one shared back-off
+// (AdBackOff), so no format ends for the rest of the run; a shown video pays
+// its own reward step exactly once, and only when watched to the end; game
+// time stands still while any full-screen ad is on screen; and a video
+// button that finds nothing to show says so ("No video right now, try again
+// soon") instead of doing nothing.
 //
 // Ad state shared by all screens lives in the static fields for the whole run.
 // All of it is touched on the frame loop; only the five fallback events may be
@@ -20,8 +36,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/ads/AD_IDs.h"
+#include "game/ads/AdBackOff.h"
 #include "game/ads/AdsStatus.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -35,6 +53,7 @@ namespace rt {
 class AdNetworkClient;
 }
 class InterAd_Calling;
+class AdNotice;
 
 class AdsManager : public rt::ComponentOf<AdsManager> {
  public:
@@ -73,6 +92,7 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
 
  public:
   rt::Ref<InterAd_Calling> Fake_load;  // the loading cover (screen data)
+  rt::Ref<AdNotice> Notice;            // short messages to the player (screen data; made when first needed)
 
  private:
   int32_t a = 0;  // 0: the next reward request goes to the rewarded ad, 1: to the rewarded interstitial
@@ -115,12 +135,12 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   // A fresh run: every static back to its starting value (each test is a run).
   static void ResetRunState();
 
+  // What a video button says when it finds no video to show.
+  static constexpr const char* kNoVideoText = "No video right now, try again soon";
+
   // --- public operations
   void Show_Ad_Reward(Delegate_Reward _delegate);
   bool IsRewardAdReady();
-  // Interstitial and banners: the slots are declared above; until their
-  // loaders land no interstitial or banner is ever loaded, so these do what
-  // they do without an ad (Show_Ad_Inter runs its callback at once).
   void Show_Ad_Inter(LoadingComplete LoadingComplete, bool fakeLoading);
   void ShowInterstitialAd();
   void Show_BannerAd1();
@@ -134,8 +154,18 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
+  void OnDestroy() override;
+
+  // Full-screen ads now holding game time (0 or 1 in practice).
+  size_t adsHoldingTime() const { return _Holding.size(); }
 
  private:
+  friend class InterAd_Calling;
+
+  // Every format with a back-off of its own.
+  enum Slot { kInterstitial, kRewarded, kRewardedInterstitial, kAppOpen, kBanner1, kBanner2, kMediumBanner, kSlots };
+  static const char* SlotName(Slot slot);
+
   rt::AdNetworkClient& Client() const;
   bool IsOnline() const;
 
@@ -146,11 +176,41 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   void ArmAds();
   void LoadEveryFormat();
 
-  // interstitial and banners (their own change)
+  // one back-off for every format
+  void ScheduleReArm(Slot slot);
+  void ReArm(Slot slot);
+  void ReArmWaitingNow();
+
+  // game time stands still while a full-screen ad is on screen
+  void HoldGameTime(const void* ad);
+  void ReleaseGameTime(const void* ad);
+
+  // a video button that finds nothing to show says so
+  void NoVideoNow();
+
+  // interstitial
   void LoadInterAd();
+  void InterstitialLoadRequest();
+  void OnInterstitialLoaded(std::shared_ptr<rt::InterstitialAd> ad, const rt::LoadAdError* error);
+  void InterstitialEventHandlers();
+  void InterAd_Show();
+
+  // banners
   void Load_Banner1();
   void Load_Banner2();
   void Load_M_Banner();
+  void Show_Banner1();
+  void Show_Banner2();
+  void Hide_Banner1();
+  void Hide_Banner2();
+  void ShowMediumBanner(rt::AdPosition pos);
+  void HideMediumBannerEvent();
+  void Banner1MediumHandlers();
+  void Banner1LowHandlers();
+  void Banner2MediumHandlers();
+  void Banner2LowHandlers();
+  void MediumBannerMediumHandlers();
+  void MediumBannerLowHandlers();
 
   // rewarded ad
   void ShowRewardedAd(Delegate_Reward _delegate);
@@ -158,9 +218,7 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   void RewardedLoadRequest();
   void OnRewardedLoaded(std::shared_ptr<rt::RewardedAd> ad, const rt::LoadAdError* error);
   void RewardedEventHandlers();
-  void OnRewardedEarned();
-  void ScheduleRewardedReArm();
-  void ReArm_Rewarded();
+  void OnRewardedEarned(const std::shared_ptr<rt::RewardedAd>& ad);
 
   // rewarded interstitial
   void ShowRewardedInterstitialAd(Delegate_Reward _delegate);
@@ -170,7 +228,8 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   void RewardedInterstitialEventHandlers();
   void userEarnedRewardCallback(rt::Reward reward);
 
-  void RunRewardStep();
+  // Runs a shown video's reward step once; false when it had already paid.
+  void RunRewardStep(const Delegate_Reward& step);
 
   // app-open ad
   void LoadAppOpenAd();
@@ -178,6 +237,31 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   void ShowAppOpenAd();
   void AppOpenEventHandlers();
 
-  int _RewardedRetries = 0;  // failed first-tier loads in a row (back-off)
+  AdBackOff _BackOff[kSlots];
+  bool _ReArmDue[kSlots] = {};  // waiting out its back-off
   bool _WasOnline = false;
+
+  // What each shown rewarded format owes: its own reward step, whether the
+  // player watched it to the end, whether it has paid. One entry per shown ad.
+  struct RewardShow {
+    std::weak_ptr<rt::FullScreenAd> ad;
+    Delegate_Reward step;
+    bool earned = false;
+    bool paid = false;
+  };
+  RewardShow* FindShow(const rt::FullScreenAd* ad);
+  void ForgetShow(const rt::FullScreenAd* ad);
+  std::vector<RewardShow> _Shows;
+
+  // The ad each format's handlers are bound to: binding happens once per ad.
+  std::weak_ptr<rt::FullScreenAd> _BoundInterstitial, _BoundRewarded, _BoundRewardedInterstitial;
+  static bool Bound(const std::weak_ptr<rt::FullScreenAd>& bound, const std::shared_ptr<rt::FullScreenAd>& ad) {
+    return bound.lock() == ad;
+  }
+
+  bool _BannerShown[3] = {true, true, false};  // what the game last asked of each banner slot
+  rt::AdPosition _MediumPos = rt::AdPosition::BottomLeft;
+
+  std::vector<const void*> _Holding;  // full-screen ads holding game time
+  float _HeldTimeScale = 1;
 };

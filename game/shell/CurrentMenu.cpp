@@ -6,6 +6,8 @@
 
 void CurrentMenu::OnEnable() {
   if (rt::SwipeMenu* m = Menu.get()) m->onPageChangeStarted.Add(this, &CurrentMenu::menu);
+  // Only page 1's wheel runs, whatever was left on.
+  for (size_t k = 1; k < Spins.size(); ++k) SetSpin(static_cast<int>(k), false);
   menu(1);
   if (rt::SwipeMenu* m = Menu.get()) m->JumpToPage(1);
 }

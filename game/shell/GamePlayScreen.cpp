@@ -11,6 +11,7 @@
 #include "SkinCatalog.h"
 #include "SoundManager.h"
 #include "UiKit.h"
+#include "game/ads/BigBanner.h"
 #include "game/economy/CoinBar.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -118,7 +120,8 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   levelParent->SetLocalScale({0.01f, 0.01f, 1});
 
   rt::Object* canvas = UiKit::Canvas(rt, "HUD");
-  rt::Object* hud = UiKit::Safe(rt, canvas);  // the bars and buttons, clear of a notch
+  // The bars and buttons, clear of a notch and of the banners showing at the top and bottom.
+  rt::Object* hud = UiKit::Safe(rt, canvas);
   const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
   rt::Button* home = UiKit::Button(rt, hud, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
                                    {100, -110}, {144, 144});
@@ -157,11 +160,11 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     powerLabels[i] = UiKit::Label(rt, &powerButtons[i]->object(), "Count", "Ad", 40, {1, 0}, {-22, 26}, {90, 56});
   }
 
-  // Result panels.
+  // Result panels: the dim over the whole screen, the card inside the safe area.
   auto panel = [&](const char* name, const char* title) {
     rt::Object* p = UiKit::Fill(rt, canvas, name, false);
     p->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
-    rt::Object* card = UiKit::Rect(rt, p, "Card", centre, {0, 40}, {860, 900});
+    rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, p), "Card", centre, {0, 40}, {860, 900});
     card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 900}); });
     rt::Text* t = UiKit::Label(rt, card, "Title", title, 76, top, {0, -130}, {800, 120});
     t->color = rt::Color::FromHex(0x3b4a6b);
@@ -170,6 +173,10 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
   rt::Object* lose = panel("LevelFail", "Time's up!");
+  // The result panels carry the medium banner under their card.
+  auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
+  for (rt::Object* card : {win, lose})
+    panelOf(card)->AddComponent<BigBanner>([](BigBanner& b) { b.pos = rt::AdPosition::Bottom; });
   rt::Object* errorCard = panel("LevelError", "Oops!");
   rt::Text* errorText = UiKit::Label(rt, errorCard, "Message", "", 40, centre, {0, 40}, {760, 360});
   errorText->wrap = true;
@@ -212,9 +219,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.Timer_txt = powerLabels[3];
     c.LevelNo = levelNo;
     c.Timer = timer;
-    c.LevelComp = win->parent();
-    c.LevelFail = lose->parent();
-    c.LevelError = errorCard->parent();
+    c.LevelComp = panelOf(win);
+    c.LevelFail = panelOf(lose);
+    c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
     c.coin_pos = coinPos;
     c.LevelParent = levelParent;

@@ -48,6 +48,9 @@ rt::Routine LevelSelection::SetData() {
     s->StopMovement();
   }
 
+  // Just shown: put the list where its layout says before reading positions.
+  if (rt::RectTransform* r = object().GetComponent<rt::RectTransform>()) r->SyncTree();
+
   rt::Ref<LevelSelection> self(this);
   for (int i = 0; i < buttons; ++i) {
     rt::Button* b = LevelButtons[i].get();

@@ -1,6 +1,7 @@
 #include "MainMenuScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "CurrentMenu.h"
@@ -54,7 +55,7 @@ rt::Button* BackButton(rt::Runtime& rt, rt::Object* panel, MainMenu* menu) {
 // Panel 0: the logo, the two play buttons with the family's next level, the
 // gear, and the daily reward and skins entries in the lower third.
 void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
-  UiKit::Image(rt, home, "Logo", "art/logo.svg", kTop, {0, -400}, {900, 360});
+  UiKit::Image(rt, home, "Logo", "art/logo.svg", kTop, {0, -330}, {800, 320});
   rt::Button* gear = UiKit::Button(rt, home, "Setting", "art/button_round_blue.svg", "art/icon_gear.svg", "", kTopLeft,
                                    {100, -110}, {144, 144});
   OnClick(gear, menu, "settings", [](MainMenu& m) { m.Setting(); });
@@ -65,13 +66,13 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
     const char* face;
     float y;
   };
-  const Family families[] = {{"Strips", LevelType::Strips, "art/button_green.svg", 40},
-                             {"Shapes", LevelType::Shapes, "art/button_orange.svg", -230}};
+  const Family families[] = {{"Strips", LevelType::Strips, "art/button_green.svg", 110},
+                             {"Shapes", LevelType::Shapes, "art/button_orange.svg", -150}};
   for (const Family& f : families) {
-    rt::Button* b = UiKit::Button(rt, home, f.name, f.face, "", "", kCentre, {0, f.y}, {680, 220});
-    UiKit::Label(rt, &b->object(), "Title", f.name, 88, kCentre, {0, 30}, {620, 110});
+    rt::Button* b = UiKit::Button(rt, home, f.name, f.face, "", "", kCentre, {0, f.y}, {680, 200});
+    UiKit::Label(rt, &b->object(), "Title", f.name, 80, kCentre, {0, 28}, {620, 100});
     const int next = GameManager::Instance ? GameManager::Instance->UnlockedLevel(f.type) + 1 : 1;
-    UiKit::Label(rt, &b->object(), "Next", "Level " + std::to_string(next), 50, kCentre, {0, -50}, {620, 70});
+    UiKit::Label(rt, &b->object(), "Next", "Level " + std::to_string(next), 46, kCentre, {0, -46}, {620, 64});
     const int mode = static_cast<int>(f.type);
     OnClick(b, menu, "play", [mode](MainMenu& m) { m.SelectMode(mode); });
   }
@@ -84,15 +85,20 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
     const char* icon;
     const char* caption;
     const char* setting;
-    float x;
   };
   const Entry entries[] = {
-      {"Daily_Btn", "art/button_round_orange.svg", "art/icon_gift.svg", "Daily", "menu.dailyReward", -190},
-      {"Skins_Btn", "art/button_round_purple.svg", "art/icon_skins.svg", "Skins", "menu.skins", 190}};
+      {"Daily_Btn", "art/button_round_orange.svg", "art/icon_gift.svg", "Daily", "menu.dailyReward"},
+      {"Skins_Btn", "art/button_round_purple.svg", "art/icon_skins.svg", "Skins", "menu.skins"}};
+  // The entries on show stand side by side, centred.
+  int shown = 0;
+  for (const Entry& e : entries) shown += rt.settings().Bool(e.setting, false);
+  float x = -190.0f * (shown - 1);
   for (const Entry& e : entries) {
-    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", {0.5f, 0}, {e.x, 520}, {200, 200});
+    const bool on = rt.settings().Bool(e.setting, false);
+    rt::Button* b = UiKit::Button(rt, home, e.name, e.face, e.icon, "", {0.5f, 0}, {on ? x : 0, 330}, {180, 180});
     UiKit::Label(rt, &b->object(), "Caption", e.caption, 46, {0.5f, 0}, {0, -40}, {300, 64});
-    b->object().SetActive(rt.settings().Bool(e.setting, false));
+    b->object().SetActive(on);
+    if (on) x += 380;
   }
   rt::Object* skins = home->Find("Skins_Btn");
   OnClick(skins->GetComponent<rt::Button>(), menu, "skins", [](MainMenu& m) { m.OnPanel(1); });
@@ -104,6 +110,7 @@ void BuildSkins(rt::Runtime& rt, rt::Object* panel, MainMenu* menu) {
   UiKit::Label(rt, panel, "Title", "Skins", 84, kTop, {0, -110}, {600, 110});
   rt::Object* view = UiKit::Fill(rt, panel, "Pages");
   view->GetComponent<rt::RectTransform>()->Stretch(0, 330, 0, 240);
+  view->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0, 0, 0, 0}; });  // takes the swipes
   view->AddComponent<rt::RectMask>();
   rt::Object* content = UiKit::Fill(rt, view, "Content");
   const char* kinds[] = {"BG", "Board", "Screw"};
@@ -165,6 +172,7 @@ void BuildLevelMap(rt::Runtime& rt, rt::Object* panel, MainMenu* menu, GotoScene
 
   rt::Object* view = UiKit::Fill(rt, panel, "Map");
   view->GetComponent<rt::RectTransform>()->Stretch(0, 0, 0, 230);
+  view->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0, 0, 0, 0}; });  // takes drags between buttons
   view->AddComponent<rt::RectMask>();
   // The list hangs from the view's bottom edge: the fill puts the newest
   // level 1000 units above it.
@@ -172,11 +180,15 @@ void BuildLevelMap(rt::Runtime& rt, rt::Object* panel, MainMenu* menu, GotoScene
   content->GetComponent<rt::RectTransform>()->Place({0.5f, 0}, {0, 1600}, {1080, top + rows * rowHeight + 120},
                                                     {0.5f, 1});
   std::vector<rt::Ref<rt::Button>> levelButtons;
-  const float wave[] = {0, -40, -40, 0};
-  for (int i = 0; i < buttons; ++i) {
+  // Row bands run left to right, then right to left, a little lower in the middle.
+  auto place = [&](int i) {
+    const float wave[] = {0, -40, -40, 0};
     const int row = i / perRow;
     const int col = row % 2 == 0 ? i % perRow : perRow - 1 - i % perRow;
-    const rt::Vec2 at{(col - (perRow - 1) / 2.0f) * column, -(top + row * rowHeight + rowHeight / 2 + wave[col])};
+    return rt::Vec2{(col - (perRow - 1) / 2.0f) * column, -(top + row * rowHeight + rowHeight / 2 + wave[col])};
+  };
+  for (int i = 0; i < buttons; ++i) {
+    const rt::Vec2 at = place(i);
     rt::Object* b = UiKit::Rect(rt, content, "Level" + std::to_string(i + 1), kTop, at, {size, size});
     b->AddComponent<rt::Image>([&](rt::Image& im) {
       im.sprite = rt::Sprite::FromFile("art/level_button.svg", {size, size});
@@ -185,7 +197,12 @@ void BuildLevelMap(rt::Runtime& rt, rt::Object* panel, MainMenu* menu, GotoScene
     rt::Button* button = b->AddComponent<rt::Button>();
     rt::Image* current = UiKit::Image(rt, b, "Current", "art/level_button_current.svg", kCentre, {}, {size, size});
     current->object().AddComponent<Pulse>();
-    UiKit::Rect(rt, b, "Look", kCentre, {}, {size, size});
+    // Its resting look: the dots of the road on to the next level.
+    const rt::Vec2 to = place(i + 1) - at;
+    rt::Image* road = UiKit::Image(rt, b, "Road", i + 1 < buttons ? "art/map_path.svg" : "", kCentre, to * 0.5f,
+                                   {std::hypot(to.x, to.y) - size * 0.9f, 20});
+    road->object().SetLocalRotation(std::atan2(to.y, to.x) * 180 / 3.14159265f);
+    if (i + 1 == buttons) road->color = {0, 0, 0, 0};
     rt::Object* number = UiKit::Rect(rt, b, "Number", kCentre, {}, {size, size});
     UiKit::Label(rt, number, "Text", std::to_string(i + 1), size * 0.4f, kCentre, {0, 4}, {size, size * 0.6f});
     rt::Image* lock = UiKit::Image(rt, b, "Lock", "art/level_button_locked.svg", kCentre, {}, {size, size});

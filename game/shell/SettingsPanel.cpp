@@ -11,7 +11,8 @@
 rt::Object* SettingsPanel::Build(rt::Runtime& rt, rt::Object* canvas, const std::vector<Link>& links) {
   const rt::Vec2 centre{0.5f, 0.5f};
   const float linkRow = 190;
-  const float height = 640 + links.size() * linkRow;
+  // Links stack under the toggles with the cards usual margin below the last.
+  const float height = links.empty() ? 640 : 555 + links.size() * linkRow;
   rt::Object* panel = UiKit::Fill(rt, canvas, "Setting_Pannel", false);
   panel->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
   rt::Object* card = UiKit::Rect(rt, panel, "Card", centre, {0, 40}, {760, height});

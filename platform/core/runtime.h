@@ -86,6 +86,7 @@ class Runtime {
   Tweens& tweens() { return tweens_; }
   KeyValueStore& store() { return store_; }
   Random& random() { return random_; }
+  uint64_t seed() const { return config_.seed; }  // of the run (--seed); other random sources derive from it
   Settings& settings() { return config_.settings; }
   TemplateLibrary& templates() { return *templates_; }
   const std::string& dataDir() const { return config_.dataDir; }

@@ -40,6 +40,25 @@ Vec2 Device::screenSize() const {
 }
 
 Rect Device::safeArea() const {
+  Rect r = displaySafeArea();
+  // Banners never take more than the display has.
+  const float top = std::min(bannerTop_, r.h), bottom = std::min(bannerBottom_, r.h - top);
+  r.y += bottom;
+  r.h -= top + bottom;
+  return r;
+}
+
+void Device::SetBannerInsets(float top, float bottom) {
+  bannerTop_ = std::max(0.0f, top);
+  bannerBottom_ = std::max(0.0f, bottom);
+}
+
+float Device::pixelsPerDp() const {
+  const Vec2 size = screenSize();
+  return std::max(0.25f, std::min(size.x / 360.0f, size.y / 640.0f));
+}
+
+Rect Device::displaySafeArea() const {
   const Vec2 size = screenSize();
   const Settings& s = runtime_.settings();
   auto inset = [&](const char* side, float extent) {

@@ -43,11 +43,24 @@ class Device : public System {
   void SetScreenSize(Vec2 pixels) { fixedScreen_ = pixels; }
   void ClearScreenSize() { fixedScreen_ = {}; }
 
-  // The part of the screen clear of notches and rounded corners, in pixels,
-  // x and y measured from the lower-left corner of the screen (the way
-  // interface anchors run). The whole screen unless "device.safeArea" sets
-  // insets (fractions of the screen's width or height: top, bottom, left, right).
+  // The part of the screen the interface can use, in pixels, x and y
+  // measured from the lower-left corner of the screen (the way interface
+  // anchors run): clear of notches and rounded corners (displaySafeArea) and
+  // of the ad banners showing at the top and bottom edges.
   Rect safeArea() const;
+  // The part of the screen clear of notches and rounded corners alone: the
+  // whole screen unless "device.safeArea" sets insets (fractions of the
+  // screen's width or height: top, bottom, left, right). Banners stand in it.
+  Rect displaySafeArea() const;
+  // Pixels of one density-independent pixel: the screen taken as a phone of
+  // at least 360 x 640 dp (3 on the 1080 x 1920 reference).
+  float pixelsPerDp() const;
+
+  // Room the banners showing now take at the top and bottom of the display
+  // safe area, in pixels; the ad network client keeps it up to date.
+  void SetBannerInsets(float top, float bottom);
+  float bannerInsetTop() const { return bannerTop_; }
+  float bannerInsetBottom() const { return bannerBottom_; }
 
   // --- haptics
   // One light-impact pulse through rt::Haptics, unless "device.haptics.enabled"
@@ -81,6 +94,8 @@ class Device : public System {
   Runtime& runtime_;
   std::function<Vec2()> screenSource_;
   Vec2 fixedScreen_{};
+  float bannerTop_ = 0;
+  float bannerBottom_ = 0;
   int sleepTimeout_ = kSleepSystemSetting;
   bool sleepSet_ = false;  // left to SDL's own choice until the game sets one
   int hapticPulses_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/device/device.h"
 #include "platform/services/headless_ad_presenter.h"
 #include "platform/services/window_state.h"
 
@@ -22,7 +23,8 @@ AdNetworkClient::AdNetworkClient(Runtime& runtime)
     : runtime_(runtime),
       link_(std::make_shared<AdNetworkClient*>(this)),
       presenter_(std::make_unique<HeadlessAdPresenter>()),
-      random_(static_cast<uint64_t>(runtime.settings().Int("ads.client.seed", 1))) {}
+      random_(static_cast<uint64_t>(runtime.settings().Int("ads.client.seed", 1))),
+      chaos_(runtime.seed() * 0x9e3779b97f4a7c15ull + 0x61645f6368616f73ull) {}
 
 AdNetworkClient::~AdNetworkClient() { *link_ = nullptr; }
 
@@ -68,6 +70,8 @@ LoadOutcome AdNetworkClient::DecideLoad(AdFormat format) {
   const Settings& s = runtime_.settings();
   if (runtime_.reachability() == NetworkReachability::NotReachable)
     return LoadOutcome::Error(AdErrorCode::NetworkError, s.String("ads.client.networkErrorMessage", "Network error."));
+  if (Chance("noFill")) return LoadOutcome::NoFill(s.String("ads.client.noFillMessage", "No fill."));
+  if (Chance("loadError")) return LoadOutcome::Error(AdErrorCode::Internal, "Internal error.");
   const float fill = s.Float(Key("fill", format), s.Float("ads.client.fillRate", 1.0f));
   if (random_.Value() < fill) return LoadOutcome::Fill();
   return LoadOutcome::NoFill(s.String("ads.client.noFillMessage", "No fill."));
@@ -78,14 +82,38 @@ ResponseInfo AdNetworkClient::NextResponse(const std::string& adUnitId) {
           runtime_.settings().String("ads.client.responseAdapter", "rt.SimulatedAdapter"), adUnitId};
 }
 
+bool AdNetworkClient::chaosOn() const { return runtime_.settings().Bool("ads.client.chaos.enabled", false); }
+
+bool AdNetworkClient::Chance(const char* name) {
+  if (!chaosOn()) return false;
+  const float rate = runtime_.settings().Float(std::string("ads.client.chaos.") + name, 0);
+  return rate > 0 && chaos_.Value() < rate;
+}
+
+float AdNetworkClient::LoadLatency() {
+  const Settings& s = runtime_.settings();
+  float seconds = std::max(0.0f, s.Float("ads.client.loadSeconds", 0.5f));
+  if (Chance("slowLoad")) seconds += std::max(0.0f, s.Float("ads.client.chaos.slowLoadSeconds", 8)) * chaos_.Range(0.5f, 1.5f);
+  return seconds;
+}
+
+LoadOutcome AdNetworkClient::Deliver(LoadOutcome outcome) const {
+  // The network went away while the request was out.
+  if (outcome.fill && runtime_.reachability() == NetworkReachability::NotReachable)
+    return LoadOutcome::Error(AdErrorCode::NetworkError,
+                              runtime_.settings().String("ads.client.networkErrorMessage", "Network error."));
+  return outcome;
+}
+
 template <class Ad>
 void AdNetworkClient::Load(AdFormat format, const std::string& adUnitId, LoadCallback<Ad> done) {
   loads_.push_back({format, adUnitId, runtime_.clock().realTime});
-  LoadOutcome outcome = DecideLoad(format);
+  LoadOutcome decided = DecideLoad(format);
   ResponseInfo info = NextResponse(adUnitId);
-  Raise(runtime_.settings().Float("ads.client.loadSeconds", 0.5f),
-        [this, format, adUnitId, outcome, info, done = std::move(done)] {
+  Raise(LoadLatency(),
+        [this, format, adUnitId, decided, info, done = std::move(done)] {
           if (!done) return;
+          const LoadOutcome outcome = Deliver(decided);
           if (outcome.fill) {
             done(std::make_shared<Ad>(format, adUnitId, info, link_), nullptr);
             return;
@@ -118,18 +146,24 @@ void AdNetworkClient::LoadAppOpen(const std::string& adUnitId, ScreenOrientation
 
 std::shared_ptr<BannerView> AdNetworkClient::CreateBannerView(const std::string& adUnitId, AdSize size,
                                                               AdPosition position) {
-  return std::make_shared<BannerView>(adUnitId, size, position, link_);
+  auto view = std::make_shared<BannerView>(adUnitId, size, position, link_);
+  banners_.erase(std::remove_if(banners_.begin(), banners_.end(), [](const auto& w) { return w.expired(); }),
+                 banners_.end());
+  banners_.push_back(view);
+  return view;
 }
 
 void AdNetworkClient::LoadBanner(std::shared_ptr<BannerView> view, const AdRequest&) {
   loads_.push_back({AdFormat::Banner, view->adUnitId(), runtime_.clock().realTime});
-  LoadOutcome outcome = DecideLoad(AdFormat::Banner);
+  LoadOutcome decided = DecideLoad(AdFormat::Banner);
   ResponseInfo info = NextResponse(view->adUnitId());
-  Raise(runtime_.settings().Float("ads.client.loadSeconds", 0.5f), [view = std::move(view), outcome, info] {
+  Raise(LoadLatency(), [this, view = std::move(view), decided, info] {
     if (view->destroyed()) return;
     view->info_ = info;
+    const LoadOutcome outcome = Deliver(decided);
     if (outcome.fill) {
       view->loaded_ = true;
+      BannersChanged();
       view->OnBannerAdLoaded.Invoke();
       return;
     }
@@ -161,6 +195,7 @@ void AdNetworkClient::Present(std::shared_ptr<FullScreenAd> ad, std::function<vo
   if (presenter_->showing()) return fail(AdErrorCode::AnotherAdShowing, "Another full-screen ad is on screen.");
   if (auto scripted = script_.NextShow(format); scripted && !scripted->opens)
     return fail(AdErrorCode::Internal, scripted->message);
+  if (Chance("failToShow")) return fail(AdErrorCode::Internal, "The ad could not be shown.");
 
   ad->state_ = FullScreenAd::State::Showing;
   onScreen_ = ad;
@@ -169,8 +204,16 @@ void AdNetworkClient::Present(std::shared_ptr<FullScreenAd> ad, std::function<vo
   AdPresentation shown{format, s.Float(Key("present", format, "seconds"), 5.0f),
                        s.Float(Key("present", format, "closeAfter"), 0.0f)};
   Reward reward{s.String("ads.client.reward.type", "Reward"), s.Float("ads.client.reward.amount", 1.0f)};
+  closeAt_ = 0;
+  if (Chance("earlyClose")) {
+    // The player closes the ad once the close button is there, before the end.
+    const float from = std::min(shown.closeableAfter, shown.seconds);
+    closeAt_ = runtime_.clock().realTime + from + chaos_.Range(0.0f, 0.9f) * (shown.seconds - from);
+  }
   presenter_->Show(shown, runtime_.clock().realTime,
-                   [this, ad, reward, onReward = std::move(onReward)](AdPresentationEnd end) {
+                   [this, ad, format, reward, onReward = std::move(onReward)](AdPresentationEnd end) {
+                     closeAt_ = 0;
+                     presented_.push_back({format, end == AdPresentationEnd::WatchedToEnd});
                      if (ad->state_ == FullScreenAd::State::Showing) ad->state_ = FullScreenAd::State::Shown;
                      if (end == AdPresentationEnd::WatchedToEnd && onReward)
                        Raise(0, [onReward, reward] { onReward(reward); });
@@ -220,8 +263,75 @@ void AdNetworkClient::OnInput(Runtime& runtime) {
   std::vector<std::function<void()>> actions;
   actions.swap(nextFrame_);
   for (auto& action : actions) action();
+  ChaosStep();
   presenter_->Update(runtime.clock().realTime);
   RaiseDue();
+  BannersChanged();  // the screen may have changed size
+}
+
+void AdNetworkClient::ChaosStep() {
+  const double now = runtime_.clock().realTime;
+  if (closeAt_ > 0 && now + kTimeEpsilon >= closeAt_ && presenter_->showing()) {
+    closeAt_ = 0;
+    if (auto* timed = dynamic_cast<HeadlessAdPresenter*>(presenter_.get())) timed->CloseEarly();
+  }
+  if (dropUntil_ > 0) {
+    if (now + kTimeEpsilon < dropUntil_) return;
+    dropUntil_ = 0;
+    runtime_.SetReachability(beforeDrop_);
+    Log::Write("Ad network: the network is back");
+    return;
+  }
+  if (!chaosOn() || runtime_.reachability() == NetworkReachability::NotReachable) return;
+  const float perSecond = runtime_.settings().Float("ads.client.chaos.networkDrop", 0);
+  if (perSecond <= 0 || chaos_.Value() >= perSecond * runtime_.clock().unscaledDeltaTime) return;
+  beforeDrop_ = runtime_.reachability();
+  runtime_.SetReachability(NetworkReachability::NotReachable);
+  dropUntil_ = now + std::max(0.1f, runtime_.settings().Float("ads.client.chaos.dropSeconds", 3)) * chaos_.Range(0.5f, 1.5f);
+  ++networkDrops_;
+  Log::Write("Ad network: the network dropped");
+}
+
+// --- banners on screen
+
+std::vector<std::shared_ptr<BannerView>> AdNetworkClient::bannersOnScreen() const {
+  std::vector<std::shared_ptr<BannerView>> out;
+  for (const auto& w : banners_)
+    if (auto v = w.lock(); v && v->visible() && v->loaded() && !v->destroyed()) out.push_back(std::move(v));
+  return out;
+}
+
+Rect AdNetworkClient::BannerRect(const BannerView& view) const {
+  const Device& device = Device::Of(runtime_);
+  const Vec2 screen = device.screenSize();
+  const Rect safe = device.displaySafeArea();  // y up from the bottom
+  const float ppd = device.pixelsPerDp();
+  const float w = std::min(view.size().width * ppd, safe.w);
+  const float h = std::min(view.size().height * ppd, safe.h);
+  const float left = safe.x, right = safe.x + safe.w - w, middle = safe.x + (safe.w - w) / 2;
+  const float top = screen.y - (safe.y + safe.h), bottom = screen.y - safe.y - h;
+  switch (view.position()) {
+    case AdPosition::Top: return {middle, top, w, h};
+    case AdPosition::Bottom: return {middle, bottom, w, h};
+    case AdPosition::TopLeft: return {left, top, w, h};
+    case AdPosition::TopRight: return {right, top, w, h};
+    case AdPosition::BottomLeft: return {left, bottom, w, h};
+    case AdPosition::BottomRight: return {right, bottom, w, h};
+    case AdPosition::Center: break;
+  }
+  return {middle, top + (safe.h - h) / 2, w, h};
+}
+
+void AdNetworkClient::BannersChanged() {
+  float top = 0, bottom = 0;
+  for (const auto& view : bannersOnScreen()) {
+    const AdPosition p = view->position();
+    const float h = BannerRect(*view).h;
+    if (p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight) top = std::max(top, h);
+    if (p == AdPosition::Bottom || p == AdPosition::BottomLeft || p == AdPosition::BottomRight) bottom = std::max(bottom, h);
+  }
+  Device& device = Device::Of(runtime_);
+  if (device.bannerInsetTop() != top || device.bannerInsetBottom() != bottom) device.SetBannerInsets(top, bottom);
 }
 
 void AdNetworkClient::RaiseDue() {

@@ -9,6 +9,15 @@
 // runs the next-frame queue, advances the ad on screen, then raises the
 // callbacks that are due. Until SetRaiseAdEventsOnFrameLoop(true), ad
 // callbacks are raised on a worker thread of the client, as a real SDK does.
+//
+// Banner views that are visible and loaded are drawn at their positions (a
+// render overlay, in the window and in headless runs that draw), and the
+// device's safe area leaves out the room they take at the top and bottom.
+//
+// Chaos ("ads.client.chaos", off unless "enabled"): random no-fill, load
+// errors, failures to show, early closes, slow loads and network drops, each
+// with its own rate, drawn from a source seeded by the run's seed (--seed), so
+// a chaotic run plays the same way again with the same seed.
 #pragma once
 
 #include <functional>
@@ -17,6 +26,8 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/core/reachability.h"
 #include "platform/core/random.h"
 #include "platform/core/system.h"
 #include "platform/services/delayed_callbacks.h"
@@ -57,6 +68,17 @@ class AdNetworkClient : public System {
                    LoadCallback<AppOpenAd> done);
   std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position);
 
+  // --- banners on screen
+  // Views that are visible, loaded and not destroyed, oldest first.
+  std::vector<std::shared_ptr<BannerView>> bannersOnScreen() const;
+  // Where a view stands, in output pixels (origin top-left, y down): its size
+  // in dp at the device's pixels per dp (never wider than the display), placed
+  // by its position inside the display's safe area.
+  Rect BannerRect(const BannerView& view) const;
+  // Hands the room the banners on screen take at the top and bottom to the
+  // device (called by the views when they change, and every frame).
+  void BannersChanged();
+
   // --- app-state notifier
   Event<AppState> AppStateChanged;
   AppState appState() const { return appState_; }
@@ -91,6 +113,14 @@ class AdNetworkClient : public System {
   size_t LoadCount(AdFormat format) const;
   size_t ShowCount(AdFormat format) const;
   int initializeCalls() const { return initializeCalls_; }
+  // Every full-screen ad that left the screen, in order, and how.
+  struct Presented {
+    AdFormat format;
+    bool watchedToEnd;
+  };
+  const std::vector<Presented>& presentations() const { return presented_; }
+  bool chaosOn() const;
+  int networkDrops() const { return networkDrops_; }
 
   void OnInput(Runtime& runtime) override;
 
@@ -103,11 +133,17 @@ class AdNetworkClient : public System {
   void Load(AdFormat format, const std::string& adUnitId, LoadCallback<Ad> done);
   // The outcome of a load: the script's next one, else offline -> network error, else the fill rate.
   LoadOutcome DecideLoad(AdFormat format);
+  // What a decided load turns into when it is delivered (the network may have gone since).
+  LoadOutcome Deliver(LoadOutcome outcome) const;
   ResponseInfo NextResponse(const std::string& adUnitId);
   // Queues a callback for the first per-frame step at least `delay` seconds of real time from now.
   void Raise(float delay, std::function<void()> callback);
   void RaiseDue();
   void UpdateAppState();
+  // Chaos: the chance `name` ("noFill", ...) of the setting comes up.
+  bool Chance(const char* name);
+  float LoadLatency();
+  void ChaosStep();
   InitializationStatus::AdapterMap ConfiguredAdapters() const;
 
   Runtime& runtime_;
@@ -120,6 +156,13 @@ class AdNetworkClient : public System {
   DelayedCallbacks pending_;
   std::vector<Request> loads_;
   std::vector<Request> shows_;
+  std::vector<Presented> presented_;
+  std::vector<std::weak_ptr<BannerView>> banners_;
+  Random chaos_;
+  double closeAt_ = 0;  // chaos: real time the ad on screen is closed early (0: none)
+  double dropUntil_ = 0;  // chaos: real time the network comes back (0: no drop)
+  NetworkReachability beforeDrop_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+  int networkDrops_ = 0;
   uint64_t responses_ = 0;
   int initializeCalls_ = 0;
   bool onFrameLoop_ = false;

@@ -22,16 +22,29 @@ void BannerView::LoadAd(const AdRequest& request) {
 void BannerView::Show() {
   Check();
   visible_ = true;
+  Changed();
 }
 
 void BannerView::Hide() {
   Check();
   visible_ = false;
+  Changed();
 }
 
 void BannerView::SetPosition(AdPosition position) {
   Check();
   position_ = position;
+  Changed();
+}
+
+void BannerView::Destroy() {
+  destroyed_ = true;
+  visible_ = false;
+  Changed();
+}
+
+void BannerView::Changed() {
+  if (AdNetworkClient* client = *client_) client->BannersChanged();
 }
 
 }  // namespace rt

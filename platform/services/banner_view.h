@@ -1,6 +1,8 @@
 // A banner of the simulated network: created at a size and position, loaded
 // with a request, shown, hidden and moved. A new view is visible; loading does
-// not change that. Operations on a destroyed view throw std::logic_error.
+// not change that. The client draws a view that is visible and loaded, and
+// the device's safe area leaves out the room it takes. Operations on a
+// destroyed view throw std::logic_error.
 #pragma once
 
 #include <memory>
@@ -23,7 +25,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   void Show();
   void Hide();
   void SetPosition(AdPosition position);
-  void Destroy() { destroyed_ = true; visible_ = false; }
+  void Destroy();
 
   const std::string& adUnitId() const { return adUnitId_; }
   AdSize size() const { return size_; }
@@ -41,6 +43,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
  private:
   friend class AdNetworkClient;
   void Check() const;
+  void Changed();  // tells the client what it shows has changed
   std::string adUnitId_;
   AdSize size_;
   AdPosition position_;

@@ -27,8 +27,10 @@ bool Rewarding(AdFormat f) { return f == AdFormat::Rewarded || f == AdFormat::Re
 }  // namespace
 
 DrawnAdPresenter::DrawnAdPresenter(Runtime& runtime) : runtime_(runtime), blocker_(runtime) {
-  if (RenderSystem* render = runtime_.GetSystem<RenderSystem>())
+  if (RenderSystem* render = runtime_.GetSystem<RenderSystem>()) {
+    render->AddOverlay(&overlayOwner_, [this](RenderContext& ctx) { DrawBanners(ctx); }, kBannerOrder);
     render->AddOverlay(&overlayOwner_, [this](RenderContext& ctx) { Draw(ctx); }, kOverlayOrder);
+  }
 }
 
 DrawnAdPresenter::~DrawnAdPresenter() {
@@ -121,6 +123,57 @@ void DrawnAdPresenter::Draw(RenderContext& ctx) const {
     if (face) ctx.DrawTexture(face.get(), {}, close);
     if (icon) ctx.DrawTexture(icon.get(), {}, {close.x + close.w / 4, close.y + close.h / 4, close.w / 2, close.h / 2});
     if (!face) ctx.FillRect(close, Color::FromHex(0x59627a));
+  }
+}
+
+void DrawnAdPresenter::DrawBanners(RenderContext& ctx) const {
+  AdNetworkClient* client = runtime_.GetSystem<AdNetworkClient>();
+  if (!client) return;
+  for (const auto& view : client->bannersOnScreen()) {
+    const Rect r = client->BannerRect(*view);
+    const bool big = view->size().height > AdSize::Banner().height;
+    const float u = r.h / (big ? 250.0f : 50.0f);  // pixels per dp of this view
+    ctx.FillRect(r, Color::FromHex(0xc9d1e3));  // rim
+    const Rect face{r.x + u, r.y + u, r.w - 2 * u, r.h - 2 * u};
+    ctx.FillRect(face, Color::FromHex(0xf7f8fc));
+
+    // The "Ad" badge in the corner, as every network marks its banners.
+    const Rect badge{face.x, face.y, 22 * u, 13 * u};
+    ctx.FillRect(badge, Color::FromHex(0xffd23f));
+    TextStyle mark;
+    mark.sizePx = 9 * u;
+    mark.color = Color::FromHex(0x3b3000);
+    ctx.DrawText("Ad", badge, mark);
+
+    TextStyle title;
+    title.color = Color::FromHex(0x2b3550);
+    TextStyle note = title;
+    note.color = Color::FromHex(0x6b7a99);
+    if (!big) {
+      const Rect icon{face.x + 30 * u, face.y + 6 * u, face.h - 12 * u, face.h - 12 * u};
+      ctx.FillRect(icon, Color::FromHex(0x4f8fe6));
+      title.sizePx = 15 * u;
+      title.align = TextAlign::MiddleLeft;
+      note.sizePx = 11 * u;
+      note.align = TextAlign::MiddleLeft;
+      const float x = icon.x + icon.w + 10 * u;
+      ctx.DrawText("Sponsored", {x, face.y + 4 * u, face.w - x + face.x - 8 * u, 22 * u}, title);
+      ctx.DrawText(view->adUnitId(), {x, face.y + 24 * u, face.w - x + face.x - 8 * u, 18 * u}, note);
+    } else {
+      const Rect art{face.x + 12 * u, face.y + 20 * u, face.w - 24 * u, face.h * 0.52f};
+      ctx.FillRect(art, Color::FromHex(0x4f8fe6));
+      ctx.FillRect({art.x, art.y + art.h * 0.62f, art.w, art.h * 0.38f}, Color::FromHex(0x3c76c4));
+      title.sizePx = 20 * u;
+      note.sizePx = 13 * u;
+      ctx.DrawText("Sponsored", {face.x, art.y + art.h + 6 * u, face.w, 28 * u}, title);
+      ctx.DrawText(view->adUnitId(), {face.x, art.y + art.h + 34 * u, face.w, 20 * u}, note);
+      const Rect cta{face.x + face.w / 2 - 60 * u, face.y + face.h - 40 * u, 120 * u, 30 * u};
+      ctx.FillRect(cta, Color::FromHex(0x39b36b));
+      TextStyle go = title;
+      go.sizePx = 14 * u;
+      go.color = {1, 1, 1, 1};
+      ctx.DrawText("Learn more", cta, go);
+    }
   }
 }
 

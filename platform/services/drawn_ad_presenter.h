@@ -5,6 +5,10 @@
 // input queue; while the ad is up a transparent interface layer above every
 // canvas keeps them from the game below. Timing and test hooks are the
 // headless presenter's.
+//
+// It also draws the banner views the client has on screen, each a light card
+// with an "Ad" badge at the view's place, over the interface and under any
+// full-screen ad.
 #pragma once
 
 #include <map>
@@ -35,9 +39,11 @@ class DrawnAdPresenter : public HeadlessAdPresenter {
   std::string countdownText() const;
 
   static constexpr int kOverlayOrder = 1000;  // above the interface overlay
+  static constexpr int kBannerOrder = 900;    // above the interface, under full-screen ads
 
  private:
   void Draw(RenderContext& ctx) const;
+  void DrawBanners(RenderContext& ctx) const;
   void ReadTaps();
   Vec2 outputSize() const;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_render_hook.h"
 
+#include <algorithm>
+
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"
 #include "platform/render/render_context.h"
@@ -9,7 +11,25 @@ namespace rt {
 
 namespace {
 constexpr int kInterfaceOverlayOrder = 100;
+
+// Whether an element clipped to `clip` may show anything: its rectangle in
+// pixels, grown by a quarter of its size for outlines, shadows and text
+// running over its box, meets the clip. Long scrolling lists draw only the
+// part in view.
+bool MayShow(const UiSystem::Element& e) {
+  if (!e.clipped) return true;
+  const Rect& r = e.state.rect;
+  const Affine& m = e.state.localToPixel;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+    const Vec2 p = m.Apply(c);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const float grow = std::max(x1 - x0, y1 - y0) * 0.25f;
+  return x1 + grow >= e.clip.x && x0 - grow <= e.clip.x + e.clip.w && y1 + grow >= e.clip.y &&
+         y0 - grow <= e.clip.y + e.clip.h;
 }
+}  // namespace
 
 bool HookUiToRenderer(Runtime& runtime, UiSystem& ui, const Living& owner) {
   RenderSystem* render = runtime.GetSystem<RenderSystem>();
@@ -25,7 +45,7 @@ void DrawUiList(RenderContext& ctx, const std::vector<UiSystem::Element>& list) 
   bool clipping = false;
   Rect clip{};
   for (const UiSystem::Element& e : list) {
-    if (!e.graphic) continue;
+    if (!e.graphic || !MayShow(e)) continue;
     if (e.clipped != clipping || (e.clipped && !(e.clip == clip))) {
       if (clipping) ctx.PopClip();
       if (e.clipped) ctx.PushClip(e.clip);

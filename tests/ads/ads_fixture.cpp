@@ -21,8 +21,10 @@ FreshRun::FreshRun() {
   AdsManager::ResetRunState();
 }
 
-AdsTest::AdsTest()
-    : runtime(Config()),
+AdsTest::AdsTest() : AdsTest(Config()) {}
+
+AdsTest::AdsTest(rt::RuntimeConfig config)
+    : runtime(std::move(config)),
       driver(runtime),
       ads(rt::AdNetworkClient::Get(runtime)),
       presenter(dynamic_cast<rt::HeadlessAdPresenter&>(ads.presenter())) {

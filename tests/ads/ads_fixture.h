@@ -27,6 +27,7 @@ struct FreshRun {
 class AdsTest : public ::testing::Test, private FreshRun {
  protected:
   AdsTest();
+  explicit AdsTest(rt::RuntimeConfig config);
 
   static rt::RuntimeConfig Config() { return TestConfig(); }
   // An ads manager object with the shipped screen data, changed by `init`.

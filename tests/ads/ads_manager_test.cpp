@@ -9,8 +9,11 @@ using rt::AdFormat;
 
 class AdsManagerTest : public AdsTest {};
 
-// Formats whose loads this change brings (interstitial and banners come later).
-constexpr AdFormat kLoaded[] = {AdFormat::AppOpen, AdFormat::RewardedInterstitial, AdFormat::Rewarded};
+// Formats asked for at arming: the app-open ad and the banners load at once;
+// the three queued formats count as loading from the moment their request is
+// queued, so arming twice in one frame still sends one request each.
+constexpr AdFormat kQueued[] = {AdFormat::Interstitial, AdFormat::RewardedInterstitial, AdFormat::Rewarded};
+constexpr size_t kBannerSlots = 3;
 
 TEST_F(AdsManagerTest, AdapterMapArmsOncePerMatchingReadyAdapter) {
   struct Case {
@@ -46,7 +49,9 @@ TEST_F(AdsManagerTest, AdapterMapArmsOncePerMatchingReadyAdapter) {
       EXPECT_TRUE(log.Contains("KTR -> Adapter: Timed out not ready.Name=rt.Other.Adapter"));
     }
     EXPECT_EQ(client.AppStateChanged.count(), c.armings);
-    for (AdFormat f : kLoaded) EXPECT_EQ(client.LoadCount(f), c.armings) << rt::AdFormatName(f);
+    EXPECT_EQ(client.LoadCount(AdFormat::AppOpen), c.armings);
+    EXPECT_EQ(client.LoadCount(AdFormat::Banner), c.armings * kBannerSlots);
+    for (AdFormat f : kQueued) EXPECT_EQ(client.LoadCount(f), std::min<size_t>(c.armings, 1)) << rt::AdFormatName(f);
   }
 }
 
@@ -61,19 +66,23 @@ TEST_F(AdsManagerTest, TestModeUsesTheSampleUnitsWhateverTheProductionIdsSay) {
     log.Clear();
     AdsManager* m = run.CreateObject("AdsManager")->AddComponent<AdsManager>([&](AdsManager& a) {
       a.Test_Ads = testMode;
+      a.Ad_Ids.Intersitial = "prod/interstitial";
       a.Ad_Ids.Rewarded_Ad = "prod/rewarded";
       a.Ad_Ids.Interstitial_Rewarded_Ad = "prod/rewarded-interstitial";
       a.Ad_Ids.AppOpen_Ad = "prod/app-open";
+      a.Ad_Ids.Banner_1_ME = a.Ad_Ids.Banner_2_ME = a.Ad_Ids.Big_Banner_ME = "prod/banner";
       a.Ad_Ids.Banner_2_LE = "prod/banner-2-low";
     });
     drive.RunFor(1.5f);
 
     EXPECT_TRUE(log.Contains(testMode ? "isTest  True" : "isTest  False"));
     EXPECT_EQ(m->PUBNET_ID.Banner_2_LE, testMode ? client.SampleAdUnitId(AdFormat::Banner) : "prod/banner-2-low");
-    ASSERT_EQ(client.loadRequests().size(), 3u);
+    ASSERT_EQ(client.loadRequests().size(), 7u);
     for (const auto& request : client.loadRequests()) {
       const std::string production = request.format == AdFormat::Rewarded             ? "prod/rewarded"
                                      : request.format == AdFormat::RewardedInterstitial ? "prod/rewarded-interstitial"
+                                     : request.format == AdFormat::Interstitial         ? "prod/interstitial"
+                                     : request.format == AdFormat::Banner               ? "prod/banner"
                                                                                          : "prod/app-open";
       EXPECT_EQ(request.adUnitId, testMode ? client.SampleAdUnitId(request.format) : production);
     }
@@ -140,7 +149,7 @@ TEST_F(AdsManagerTest, FallbackEventsTakeConcurrentAddAndRemove) {
 // after a back-off (doubling, capped), and a game that was offline when the
 // ads were armed starts its loads once it is back online.
 TEST_F(AdsManagerTest, RewardedFirstTierIsReArmedAfterBackOffAndLoadsStartWhenBackOnline) {
-  runtime.settings().MergeText(R"({"ads": {"rewardedRetry": {"firstSeconds": 4, "factor": 2, "maxSeconds": 10}}})");
+  runtime.settings().MergeText(R"({"ads": {"retry": {"firstSeconds": 4, "factor": 2, "maxSeconds": 10}}})");
   for (int i = 0; i < 3; ++i) ads.script().QueueLoad(AdFormat::Rewarded, rt::LoadOutcome::NoFill());
   AdsManager* m = Arm();
   ASSERT_TRUE(RunUntil([&] { return !AdsManager::RewardVideo_High_Ecpm; }));
@@ -172,7 +181,9 @@ TEST_F(AdsManagerTest, RewardedFirstTierIsReArmedAfterBackOffAndLoadsStartWhenBa
   EXPECT_EQ(client.AppStateChanged.count(), 1u);  // armed all the same
   run.SetReachability(rt::NetworkReachability::ReachableViaCarrierDataNetwork);
   drive.RunFor(0.1f);
-  for (AdFormat f : kLoaded) EXPECT_EQ(client.LoadCount(f), 1u) << rt::AdFormatName(f);
+  for (AdFormat f : kQueued) EXPECT_EQ(client.LoadCount(f), 1u) << rt::AdFormatName(f);
+  EXPECT_EQ(client.LoadCount(AdFormat::AppOpen), 1u);
+  EXPECT_EQ(client.LoadCount(AdFormat::Banner), kBannerSlots);
 }
 
 }  // namespace

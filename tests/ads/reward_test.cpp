@@ -98,13 +98,17 @@ TEST_F(RewardTest, AfterTheRewardedAdClosesOnlyTheRewardedInterstitialCanBeReady
   }
 }
 
-TEST_F(RewardTest, ClosedEarlyTheRewardedInterstitialStillPaysTheRewardedAdDoesNot) {
+// Like any rewarded format, the rewarded interstitial pays only once watched
+// to the end: closed early, neither pays.
+TEST_F(RewardTest, ClosedEarlyNoRewardedFormatPaysWatchedToTheEndEachPaysOnce) {
   struct Case {
     AdFormat format;
+    bool closeEarly;
     int paid;
   };
-  for (const Case& c : {Case{AdFormat::RewardedInterstitial, 1}, Case{AdFormat::Rewarded, 0}}) {
-    SCOPED_TRACE(rt::AdFormatName(c.format));
+  for (const Case& c : {Case{AdFormat::RewardedInterstitial, true, 0}, Case{AdFormat::Rewarded, true, 0},
+                        Case{AdFormat::RewardedInterstitial, false, 1}, Case{AdFormat::Rewarded, false, 1}}) {
+    SCOPED_TRACE(std::string(rt::AdFormatName(c.format)) + (c.closeEarly ? " closed early" : " watched"));
     AdsManager::ResetRunState();
     rt::Runtime run(Config());
     rt::HeadlessDriver drive(run);
@@ -127,8 +131,12 @@ TEST_F(RewardTest, ClosedEarlyTheRewardedInterstitialStillPaysTheRewardedAdDoesN
     drive.Frame();
     ASSERT_TRUE(shown.showing());
     ASSERT_EQ(shown.current().format, c.format);
-    drive.RunUntil([&] { return shown.closeButtonShown(); });
-    ASSERT_TRUE(shown.CloseEarly());
+    if (c.closeEarly) {
+      drive.RunUntil([&] { return shown.closeButtonShown(); });
+      ASSERT_TRUE(shown.CloseEarly());
+    } else {
+      ASSERT_TRUE(shown.WatchToEnd());
+    }
     drive.RunFor(0.2f);
     EXPECT_EQ(paid, c.paid);
   }

@@ -131,6 +131,18 @@ TEST_F(UiDrawing, AMaskClipsAndAFillShowsWhatItsRuleSays) {
   EXPECT_GT(checked, 150);
 }
 
+// Drawing leaves out what lies wholly outside a clip, never what reaches into it.
+TEST_F(UiDrawing, ElementsReachingIntoAClipAreDrawn) {
+  ASSERT_TRUE(render);
+  rt::Image* view = Block("View", canvas, {0, 400}, {1080, 400}, {0, 0, 0, 0});
+  view->object().AddComponent<rt::RectMask>();
+  Block("Above", &view->object(), {0, -300}, {400, 400}, {1, 0, 0, 1});  // 100 of its 400 units in view
+  Block("Far", &view->object(), {0, -4000}, {400, 400}, {0, 1, 0, 1});
+  const rt::Bitmap img = Draw();
+  EXPECT_TRUE(Near(img.At(50, 110), {1, 0, 0}));
+  EXPECT_TRUE(Near(img.At(50, 130), {0, 0, 0}));
+}
+
 TEST_F(UiDrawing, PreserveAspectFitsTheArtInsteadOfStretchingIt) {
   ASSERT_TRUE(render);
   // A portrait background (9:16) and a 2:1 shape, each in a square 100 x 100 pixel box.

@@ -223,6 +223,15 @@ def page_dot(active):
     return d
 
 
+def map_path():
+    """Three dots of the road between two level buttons on the map."""
+    d = Doc(60, 20)
+    for x in (10, 30, 50):
+        d.add(circle(x, 11.5, 6, fill="#000", opacity=0.18))
+        d.add(circle(x, 10, 6, fill="#ffffff", opacity=0.9))
+    return d
+
+
 WHEEL_COLOURS = ["#ff5b5b", "#ff9f2e", "#ffd43b", "#5fd35b", "#2ec4b6", "#3f9cff", "#8f63f0", "#ff6fb5"]
 
 
@@ -392,4 +401,5 @@ def build(out):
     wheel().save(f"{out}/wheel.svg")
     wheel_pointer().save(f"{out}/wheel_pointer.svg")
     map_pointer().save(f"{out}/map_pointer.svg")
+    map_path().save(f"{out}/map_path.svg")
     logo().save(f"{out}/logo.svg")
