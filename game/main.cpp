@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
       o->AddComponent<MenuOpener>([&](MenuOpener& m) {
         m.panel = std::atoi(panel.c_str());
         m.page = std::atoi(page.c_str());
+        m.spin = rt::HasExtraFlag(options, "--spin");
       });
     }
     if (!runtime.LoadScreen(screen.empty() ? "MainMenu" : screen)) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the ads tests with ThreadSanitizer and runs them: among them the
 # fallback events of the ads manager under concurrent add and remove from
-# several threads, and the analytics start-up check that answers on a worker
-# thread. Kept out of tools/test.sh so the main test command stays quick.
+# several threads, the analytics start-up check that answers on a worker
+# thread, and the long chaos session of video requests (about 7 s here). Kept out of tools/test.sh so the main test command stays quick.
 # Arguments go to the test binary (e.g. --gtest_filter='*Concurrent*'); by
 # default the cases that draw are left out, since the SVG library's own
 # threads are not instrumented and read as races.

@@ -3,6 +3,8 @@
 #include "CurrentMenu.h"
 #include "GameManager.h"
 #include "MainMenu.h"
+#include "game/economy/Spin.h"
+#include "platform/ui/button.h"
 #include "platform/core/runtime.h"
 
 void MenuOpener::OnCreate() { object().KeepAcrossScreens(); }
@@ -18,6 +20,9 @@ void MenuOpener::OnUpdate() {
   }
   if (panel == 1 && page > 1)
     if (CurrentMenu* pages = runtime().FindComponent<CurrentMenu>()) pages->OnPenal(page);
+  if (panel == 1 && spin)
+    for (Spin* wheel : runtime().FindComponents<Spin>())
+      if (rt::Button* b = wheel->spinButton.get()) b->Click();
   SetEnabled(false);
   object().Destroy();
 }

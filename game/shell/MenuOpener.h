@@ -11,6 +11,7 @@ class MenuOpener : public rt::ComponentOf<MenuOpener> {
  public:
   int panel = 0;
   int page = 1;
+  bool spin = false;  // and taps the page's spin button (--spin), to look at a spin
 
   void OnCreate() override;
   void OnUpdate() override;

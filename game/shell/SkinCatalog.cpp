@@ -14,9 +14,12 @@ const char* SkinCatalog::KindText(Spin_Item kind) {
 }
 
 const std::vector<std::string>& SkinCatalog::Names(Spin_Item kind) {
-  static const std::vector<std::string> backgrounds = {"sky", "mint", "sunset", "night", "candy", "wood"};
-  static const std::vector<std::string> boards = {"slate", "wood", "steel", "mint", "plum", "sand"};
-  static const std::vector<std::string> screws = {"steel", "brass", "copper", "black", "gold", "candy"};
+  static const std::vector<std::string> backgrounds = {"sky",   "mint",  "sunset", "night", "candy",
+                                                       "wood",  "ocean", "meadow", "autumn"};
+  static const std::vector<std::string> boards = {"slate", "wood", "steel", "mint", "plum",
+                                                  "sand",  "ocean", "rose", "carbon"};
+  static const std::vector<std::string> screws = {"steel", "brass", "copper", "black", "gold",
+                                                  "candy", "chrome", "jade", "ruby"};
   switch (kind) {
     case Spin_Item::BG: return backgrounds;
     case Spin_Item::Board: return boards;

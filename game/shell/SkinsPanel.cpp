@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kTile = 280;
-constexpr float kGap = 44;
+constexpr float kTile = 250;
+constexpr float kColumn = 300;  // from one column's centre to the next
 constexpr int kColumns = 3;
 
 // An overlay over the whole tile, hidden until its state shows it.
@@ -27,20 +27,24 @@ rt::Object* Overlay(rt::Runtime& rt, rt::Object* tile, const char* name, const c
   return o;
 }
 
-UnlockItem* Tile(rt::Runtime& rt, rt::Object* page, Spin_Item kind, int index, BGBranchSpin& panel) {
+// Rows share the grid's height evenly, so a shorter screen (a notch, a
+// banner) only brings them closer together.
+UnlockItem* Tile(rt::Runtime& rt, rt::Object* grid, Spin_Item kind, int index, int rows, BGBranchSpin& panel) {
   const int row = index / kColumns, column = index % kColumns;
-  const rt::Vec2 at{(column - 1) * (kTile + kGap), -250 - row * (kTile + kGap)};
-  rt::Object* o = UiKit::Rect(rt, page, "Tile" + std::to_string(index + 1), {0.5f, 1}, at, {kTile, kTile}, false);
+  const rt::Vec2 anchor{0.5f, 1 - (row + 0.5f) / static_cast<float>(rows)};
+  rt::Object* o = UiKit::Rect(rt, grid, "Tile" + std::to_string(index + 1), anchor, {(column - 1) * kColumn, 0},
+                              {kTile, kTile}, false);
   o->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/tile.svg", {kTile, kTile}); });
   o->AddComponent<rt::Button>();
   // The picture sits in the tile's well: a background or board fitted whole, a screw head larger.
-  const float picture = kind == Spin_Item::Screw ? 170 : 196;
+  const float picture = kind == Spin_Item::Screw ? 150 : 176;
   UiKit::Image(rt, o, "Preview", SkinCatalog::Picture(kind, index), {0.5f, 0.5f}, {0, 2}, {picture, picture});
   rt::Object* lock = Overlay(rt, o, "Lock", "art/tile_veil.svg", true);
-  UiKit::Image(rt, lock, "Padlock", "art/icon_padlock.svg", {0.5f, 0.5f}, {0, 4}, {120, 120});
+  // The padlock sits in a corner, so the locked skin still shows what it is.
+  UiKit::Image(rt, lock, "Padlock", "art/icon_padlock.svg", {1, 0}, {-58, 58}, {84, 84});
   rt::Object* selected = Overlay(rt, o, "Selected", "art/tile_selected_ring.svg", false);
   rt::Object* glow = Overlay(rt, o, "Glow", "art/tile_glow.svg", false);
-  rt::Object* tag = &UiKit::Image(rt, o, "NewTag", "art/tag_new.svg", {0, 1}, {60, -18}, {128, 64})->object();
+  rt::Object* tag = &UiKit::Image(rt, o, "NewTag", "art/tag_new.svg", {0, 1}, {54, -22}, {116, 58})->object();
   tag->SetActive(false);
   UnlockItem* item = o->AddComponent<UnlockItem>([&](UnlockItem& u) {
     u.Glow = glow;
@@ -65,8 +69,12 @@ std::vector<rt::Ref<UnlockItem>>& TilesOf(BGBranchSpin& panel, Spin_Item kind) {
 }  // namespace
 
 Spin* SkinsPanel::BuildPage(rt::Runtime& rt, rt::Object* page, Spin_Item kind, BGBranchSpin& panel) {
+  // The grid sits between the page's title and the wheel's button.
+  rt::Object* grid = UiKit::Fill(rt, page, "Grid");
+  grid->GetComponent<rt::RectTransform>()->Stretch(0, 250, 0, 140);
   std::vector<rt::Ref<UnlockItem>>& tiles = TilesOf(panel, kind);
-  for (int i = 0; i < SkinCatalog::Count(kind); ++i) tiles.emplace_back(Tile(rt, page, kind, i, panel));
+  const int count = SkinCatalog::Count(kind), rows = (count + kColumns - 1) / kColumns;
+  for (int i = 0; i < count; ++i) tiles.emplace_back(Tile(rt, grid, kind, i, rows, panel));
 
   // The wheel's button: "SPIN" over its price.
   rt::Button* button =

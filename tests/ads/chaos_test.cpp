@@ -14,11 +14,9 @@ namespace {
 
 using rt::AdFormat;
 
-class ChaosTest : public AdsTest {
- protected:
-  static rt::RuntimeConfig Config() {
+rt::RuntimeConfig ChaosConfig(uint64_t seed) {
     rt::RuntimeConfig c = TestConfig();
-    c.seed = 20261223;
+    c.seed = seed;
     std::string error;
     EXPECT_TRUE(c.settings.MergeText(R"({"ads": {
       "retry": {"firstSeconds": 0.5, "factor": 2, "maxSeconds": 4},
@@ -32,8 +30,11 @@ class ChaosTest : public AdsTest {
                                      &error))
         << error;
     return c;
-  }
-  ChaosTest() : AdsTest(Config()) {}
+}
+
+class ChaosTest : public AdsTest {
+ protected:
+  ChaosTest() : AdsTest(ChaosConfig(20261223)) {}
 };
 
 // One caller per request, so a second payment of any request shows.
@@ -141,6 +142,33 @@ TEST_F(ChaosTest, ThousandsOfVideoRequestsEachWatchedVideoPaysExactlyOnce) {
               "show, %d network drops, %zu interstitials, %.0f s of real time\n",
               kRequests, paidRewarded, paidInterstitial, nothingShown, ads.networkDrops(),
               ads.ShowCount(AdFormat::Interstitial), runtime.clock().realTime);
+}
+
+// The chaos comes from the run's seed (--seed): the same seed plays the same
+// session again, another seed another one.
+TEST(ChaosSeed, TheSameSeedPlaysTheSameSessionAgain) {
+  auto session = [](uint64_t seed) {
+    rt::Log::SetConsole(false);
+    AdsManager::ResetRunState();
+    rt::Runtime run(ChaosConfig(seed));
+    rt::HeadlessDriver drive(run);
+    rt::AdNetworkClient& client = rt::AdNetworkClient::Get(run);
+    AdsManager* m = run.CreateObject("AdsManager")->AddComponent<AdsManager>();
+    drive.RunFor(2);
+    for (int i = 0; i < 60; ++i) {
+      m->Show_Ad_Reward({});
+      drive.RunFor(1.5f);
+    }
+    std::string trace;
+    for (const auto& p : client.presentations()) trace += std::to_string(static_cast<int>(p.format)) + (p.watchedToEnd ? "w" : "c");
+    for (const auto& r : client.loadRequests()) trace += " " + std::to_string(static_cast<int>(r.format)) + "@" + std::to_string(r.realTime);
+    AdsManager::ResetRunState();
+    return trace;
+  };
+  const std::string a = session(7), b = session(7), c = session(8);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The coin wallet: the count towards a new value, overlapping flights, the
 // counter on screen, and a balance that outlives screens and runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -197,7 +198,7 @@ TEST_F(Wallet, BalancesAtTheEdgesSaturateAndCountWithoutWrapping) {
 // through a screen reload and a restart on the same saves.
 TEST(WalletSaves, ABalanceSurvivesAScreenReloadAndARestart) {
   rt::Log::SetConsole(false);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "screwfall_wallet_test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("screwfall_wallet_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   auto shownText = [](rt::Runtime& rt) { return rt.FindComponent<CoinBar>()->CoinText->text; };

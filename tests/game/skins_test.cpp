@@ -2,6 +2,7 @@
 // wheels, the background applier, the canvas rules and the safe area, and
 // saved skin indices that a level, its screws and the backgrounds can trust.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -385,7 +386,7 @@ TEST_F(Skins, OutOfRangeSkinIndicesFallBackToSkinZeroInPlay) {
 
 TEST(SkinSaves, AChosenBoardSurvivesARestartAndShowsInPlay) {
   rt::Log::SetConsole(false);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "screwfall_skins_test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("screwfall_skins_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
@@ -465,19 +466,28 @@ TEST_F(Skins, EveryScreenFitsItsCanvasAndKeepsItsButtonsInTheSafeArea) {
         EXPECT_EQ(area->minAnchor.x, 0);
         EXPECT_EQ(area->maxAnchor.x, 1);
       }
-      // Every shown button lies inside the safe area and on the screen.
-      int buttons = 0;
-      for (rt::Button* b : runtime.FindComponents<rt::Button>()) {
-        const rt::RectTransform* r = b->object().GetComponent<rt::RectTransform>();
-        if (!r) continue;
-        const rt::Rect px = r->pixelBounds();
-        ++buttons;
-        EXPECT_GE(px.y, safeTop - 0.5f) << b->object().name();
-        EXPECT_LE(px.y + px.h, safeBottom + 0.5f) << b->object().name();
-        EXPECT_GE(px.x, -0.5f) << b->object().name();
-        EXPECT_LE(px.x + px.w, c.screen.x + 0.5f) << b->object().name();
+      // Every shown button lies inside the safe area and on the screen; on
+      // the menu, the skins panel's too (its first page, the one in view).
+      for (int pass = 0; pass < (std::string(screen) == "MainMenu" ? 2 : 1); ++pass) {
+        if (pass == 1) {
+          runtime.FindComponent<MainMenu>()->OnPanel(1);
+          driver.Frames(3);
+        }
+        const rt::Object* away[] = {runtime.FindObject("Page_Board"), runtime.FindObject("Page_Screw")};
+        int buttons = 0;
+        for (rt::Button* b : runtime.FindComponents<rt::Button>()) {
+          const rt::RectTransform* r = b->object().GetComponent<rt::RectTransform>();
+          if (!r || (away[0] && b->object().IsDescendantOf(away[0])) || (away[1] && b->object().IsDescendantOf(away[1])))
+            continue;
+          const rt::Rect px = r->pixelBounds();
+          ++buttons;
+          EXPECT_GE(px.y, safeTop - 0.5f) << b->object().name();
+          EXPECT_LE(px.y + px.h, safeBottom + 0.5f) << b->object().name();
+          EXPECT_GE(px.x, -0.5f) << b->object().name();
+          EXPECT_LE(px.x + px.w, c.screen.x + 0.5f) << b->object().name();
+        }
+        EXPECT_GT(buttons, pass == 1 ? 14 : 3);
       }
-      EXPECT_GT(buttons, 3);
     }
   }
 }

@@ -1,6 +1,7 @@
 // The input queue's frame rhythm, the debug view, and the app's headless run
 // with a screenshot.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +77,7 @@ rt::AppOptions Options(std::vector<std::string> args) {
 }
 
 TEST(App, HeadlessRunWritesAScreenshotOfTheLastFrame) {
-  const std::string file = (std::filesystem::temp_directory_path() / "screwfall_render_test_shot.png").string();
+  const std::string file = (std::filesystem::temp_directory_path() / ("screwfall_render_test_shot_" + std::to_string(::getpid()) + ".png")).string();
   std::filesystem::remove(file);
   rt::RuntimeConfig config;
   config.settings.MergeText(R"({"render": {"camera": {"height": 10}, "clearColor": "#102030"}})");
@@ -116,7 +117,7 @@ TEST(App, HeadlessRunWritesAScreenshotOfTheLastFrame) {
 // Headless, frames are drawn only for a picture: none without --screenshot,
 // and one of the scene as it was left when the game quits before the last frame.
 TEST(App, HeadlessRunDrawsOnlyForAPicture) {
-  const std::string file = (std::filesystem::temp_directory_path() / "screwfall_render_test_quit.png").string();
+  const std::string file = (std::filesystem::temp_directory_path() / ("screwfall_render_test_quit_" + std::to_string(::getpid()) + ".png")).string();
   struct Case {
     bool picture;
     int quitAfter;  // frames; 0: runs all 5

@@ -130,6 +130,33 @@ def board_pattern(name, top, bottom, edge, motif):
                 y = j * 100
                 parts.append(path(f"M{x} {y - 40} L{x + 40} {y} L{x} {y + 40} L{x - 40} {y}Z",
                                   fill="#ffffff", opacity=0.035))
+    elif motif == "waves":
+        for j in range(-1, 16):
+            y0 = j * 82
+            pts = [f"{x} {f(y0 + 16 * math.sin(x / 70))}" for x in range(-40, BW + 81, 20)]
+            parts.append(path("M" + " L".join(pts), fill="none", stroke="#ffffff", stroke_width=10,
+                              opacity=0.07 if j % 2 else 0.04, stroke_linecap="round"))
+    elif motif == "grid":
+        for i in range(1, 12):
+            parts.append(rect(i * 84 - 1.5, -10, 3, BH + 20, fill="#ffffff", opacity=0.08))
+        for j in range(1, 14):
+            parts.append(rect(-10, j * 84 - 1.5, BW + 20, 3, fill="#ffffff", opacity=0.08))
+        for j in range(14):
+            for i in range(12):
+                if (i + j) % 3 == 0:
+                    parts.append(rect(i * 84 + 12, j * 84 + 12, 60, 60, rx=10, fill="#ffffff", opacity=0.05))
+    elif motif == "weave":
+        # carbon fibre: short lit and dark strokes alternating in a twill
+        for j in range(30):
+            for i in range(26):
+                x, y = i * 40, j * 40
+                lit = (i + j) % 2 == 0
+                if lit:
+                    parts.append(rect(x + 4, y + 14, 32, 12, rx=6, fill="#ffffff", opacity=0.06))
+                else:
+                    parts.append(rect(x + 14, y + 4, 12, 32, rx=6, fill="#000000", opacity=0.22))
+        parts.append(path(f"M0 {BH * 0.1} L{BW} {BH * 0.0} L{BW} {BH * 0.22} L0 {BH * 0.32}Z",
+                          fill="#ffffff", opacity=0.05))
     elif motif == "speckle":
         rng = rng_for(name)
         for i in range(220):
@@ -238,14 +265,62 @@ def background(name):
         d.add(g(planks))
         d.add(glow(d, 540, 600, 900, 900, "#ffe6c4", 0.35))
         d.add(glow(d, 200, 1700, 600, 400, "#5a3318", 0.25))
+    elif name == "ocean":
+        d.add(rect(0, 0, W, H, fill=d.lin([(0, "#7fe0f0"), (0.35, "#2ea3d8"), (1, "#0d4a86")])))
+        d.add(glow(d, 540, 0, 900, 500, "#ffffff", 0.45))
+        rays = []
+        for x0, w0 in ((120, 90), (380, 60), (610, 110), (880, 70)):
+            rays.append(path(f"M{x0} -20 L{x0 + w0} -20 L{x0 + w0 * 3 + 160} {H * 0.75} L{x0 + 60} {H * 0.75}Z"))
+        d.add(g(rays, filter=d.blur(18),
+                fill=d.lin([(0, "#ffffff", 0.1), (0.7, "#ffffff", 0.03), (1, "#ffffff", 0)], user=True,
+                           x1=0, y1=0, x2=0, y2=H * 0.75)))
+        d.add(glow(d, 160, 1500, 560, 420, "#0a3a70", 0.4))
+        d.add(glow(d, 950, 1150, 420, 520, "#5fd6e8", 0.25))
+        for i in range(16):
+            x, y, r = rng.uniform(60, W - 60), rng.uniform(300, H - 100), rng.uniform(10, 46)
+            d.add(circle(x, y, r, fill="#ffffff", opacity=0.08, stroke="#ffffff", stroke_width=max(2, r * 0.12)))
+            d.add(circle(x - r * 0.35, y - r * 0.35, r * 0.22, fill="#ffffff", opacity=0.45))
+    elif name == "meadow":
+        d.add(rect(0, 0, W, H, fill=d.lin([(0, "#8fd3ff"), (0.5, "#d8f3ff"), (1, "#eaffd8")])))
+        d.add(glow(d, 200, 260, 520, 520, "#fff6c8", 0.6))
+        d.add(cloud(d, 780, 380, 150, 0.7))
+        d.add(cloud(d, 260, 760, 110, 0.5))
+        hills = [(1250, "#9ddc72", 0.9), (1450, "#7cc85a", 0.95), (1680, "#5aa844", 1.0)]
+        for base, col, op in hills:
+            pts = [f"-80 {H + 80}", f"-80 {base}"]
+            ph = rng.uniform(0, 6)
+            for x in range(-80, W + 161, 80):
+                pts.append(f"{x} {f(base - 70 * math.sin(x / 300 + ph) - 40)}")
+            pts.append(f"{W + 80} {H + 80}")
+            d.add(path("M" + " L".join(pts) + "Z", opacity=op,
+                       fill=d.lin([(0, col), (1, darken(col, 0.2))], user=True, x1=0, y1=base - 120, x2=0, y2=H)))
+        flowers = []
+        for i in range(40):
+            x, y = rng.uniform(20, W - 20), rng.uniform(1350, H - 30)
+            col = rng.choice(("#ffffff", "#ffe36b", "#ff9fc7"))
+            flowers.append(circle(x, y, rng.uniform(5, 10), fill=col, opacity=0.85))
+        d.add(g(flowers, filter=d.blur(1.5)))
+    elif name == "autumn":
+        d.add(rect(0, 0, W, H, fill=d.lin([(0, "#ffd98a"), (0.5, "#f59a4a"), (1, "#b9482a")])))
+        d.add(glow(d, 820, 320, 560, 560, "#fff1c4", 0.55))
+        d.add(glow(d, 150, 1400, 620, 560, "#8c2f1c", 0.35))
+        for i in range(14):
+            x, y = rng.uniform(40, W - 40), rng.uniform(120, H - 120)
+            rr = rng.uniform(30, 70)
+            col = rng.choice(("#ffb347", "#e8602c", "#c43d22", "#ffd36b"))
+            rot = rng.uniform(0, 180)
+            d.add(g([ellipse(x, y, rr, rr * 0.48, fill=col, opacity=0.55),
+                     path(f"M{f(x - rr * 0.9)} {f(y)} L{f(x + rr * 0.9)} {f(y)}", stroke="#7a2a14",
+                          stroke_width=3, opacity=0.3)],
+                    transform=f"rotate({f(rot)} {f(x)} {f(y)})", filter=d.blur(rr * 0.05)))
     # soft vignette, the same on every background
     d.add(rect(0, 0, W, H, fill=d.rad([(0, "#000000", 0), (0.7, "#000000", 0), (1, "#000000", 0.18)],
                                       r=0.75)))
     return d
 
 
-BOARDS = ["slate", "wood", "steel", "mint", "plum", "sand"]
-BACKGROUNDS = ["sky", "mint", "sunset", "night", "candy", "wood"]
+BOARDS = ["slate", "wood", "steel", "mint", "plum", "sand", "ocean", "rose", "carbon"]
+BACKGROUNDS = ["sky", "mint", "sunset", "night", "candy", "wood", "ocean", "meadow", "autumn"]
 
 
 def build(out):
@@ -255,5 +330,8 @@ def build(out):
     board_pattern("mint", "#6fc9ae", "#4fae93", "#2f7f69", "dots").save(f"{out}/board_mint.svg")
     board_pattern("plum", "#6c4c8e", "#51386e", "#33224a", "diamonds").save(f"{out}/board_plum.svg")
     board_pattern("sand", "#e6cf9f", "#cfb07a", "#9c7d4a", "speckle").save(f"{out}/board_sand.svg")
+    board_pattern("ocean", "#4f97dc", "#3474b8", "#1f4c80", "waves").save(f"{out}/board_ocean.svg")
+    board_pattern("rose", "#e996b0", "#d06d8c", "#94405e", "grid").save(f"{out}/board_rose.svg")
+    board_pattern("carbon", "#3b4048", "#262a30", "#121418", "weave").save(f"{out}/board_carbon.svg")
     for b in BACKGROUNDS:
         background(b).save(f"{out}/bg_{b}.svg")

@@ -13,6 +13,9 @@ SKINS = {
     "black":  dict(light="#9aa3b3", mid="#454b57", dark="#262a32", edge="#111317", head="hex"),
     "gold":   dict(light="#fffad0", mid="#ffd23a", dark="#db9c00", edge="#8c5d00", head="torx"),
     "candy":  dict(light="#fff0f6", mid="#ff86b5", dark="#e04a84", edge="#9c1f52", head="cross"),
+    "chrome": dict(light="#ffffff", mid="#cfe0f0", dark="#7d97b3", edge="#3c516b", head="torx"),
+    "jade":   dict(light="#e3fff2", mid="#41c995", dark="#1b8a60", edge="#0b4d35", head="slot"),
+    "ruby":   dict(light="#ffd9df", mid="#e23d58", dark="#9e1430", edge="#540818", head="hex"),
 }
 
 C = 64          # centre of the 128 box
@@ -115,6 +118,7 @@ def screw_up(skin):
 
 RUST_TINT = {
     "steel": 0.0, "brass": 0.05, "copper": -0.05, "black": 0.1, "gold": 0.05, "candy": 0.0,
+    "chrome": 0.0, "jade": 0.05, "ruby": -0.05,
 }
 
 
