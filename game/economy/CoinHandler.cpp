@@ -9,12 +9,45 @@
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/settings.h"
+#include "platform/render/render_context.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite_renderer.h"
 
 void CoinHandler::OnCreate() {
   Instance = this;
   // A new player's balance comes from the settings; an existing balance is never overwritten.
-  if (!store().HasKey(SaveKeys::CoinCounter)) store().SetInt(SaveKeys::CoinCounter, settings().Int("coins.start", 0));
+  // The counter's shown value starts from the same number, so the first change counts from it.
+  if (!store().HasKey(SaveKeys::CoinCounter) || !store().HasKey(SaveKeys::Coins)) {
+    rt::KeyValueStore::Transaction seed(store());
+    if (!store().HasKey(SaveKeys::CoinCounter)) store().SetInt(SaveKeys::CoinCounter, settings().Int("coins.start", 0));
+    if (!store().HasKey(SaveKeys::Coins)) store().SetInt(SaveKeys::Coins, Check_Coins());
+    seed.Commit();
+  }
   PrepareCoins();
+  // The flight is drawn over the interface (the counter it flies to and any panel
+  // open at the time), under full-screen ads.
+  if (rt::RenderSystem* render = runtime().GetSystem<rt::RenderSystem>())
+    render->AddOverlay(this, [this](rt::RenderContext& ctx) { DrawFlight(ctx); }, kFlightOverlayOrder);
+}
+
+void CoinHandler::DrawFlight(rt::RenderContext& ctx) const {
+  const rt::Vec2 origin = ctx.WorldToPixel({0, 0});
+  const float pixelsPerUnit = rt::Distance(ctx.WorldToPixel({1, 0}), origin);
+  for (const rt::Ref<rt::Object>& c : flying_) {
+    const rt::Object* coin = c.get();
+    if (!coin || !coin->activeInHierarchy()) continue;
+    const auto* sr = coin->GetComponent<rt::SpriteRenderer>();
+    if (!sr || sr->sprite.path().empty()) continue;
+    const rt::Vec2 full = sr->sprite.size * pixelsPerUnit;
+    // One texture at the coin's full size, drawn at the size the coin has now.
+    rt::TextureRef texture =
+        ctx.LoadTexture(sr->sprite.path(), static_cast<int>(std::ceil(full.x)), static_cast<int>(std::ceil(full.y)));
+    const rt::Vec2 scale = coin->lossyScale();
+    const rt::Vec2 size{full.x * std::fabs(scale.x), full.y * std::fabs(scale.y)};
+    if (!texture || size.x < 0.5f || size.y < 0.5f) continue;
+    const rt::Vec2 at = ctx.WorldToPixel(coin->position().xy());
+    ctx.DrawTexture(texture.get(), {}, {at.x - size.x / 2, at.y - size.y / 2, size.x, size.y}, sr->color);
+  }
 }
 
 void CoinHandler::OnDestroy() {
@@ -28,7 +61,10 @@ void CoinHandler::PrepareCoins() {
     coin->SetParent(&object(), true);
     coin->SetLocalPosition({0, 0, 0});
     coin->SetActive(false);
+    // Drawn by the flight's overlay, not among the world's sprites.
+    if (auto* sr = coin->GetComponent<rt::SpriteRenderer>()) sr->SetEnabled(false);
     coins_Queue.emplace_back(coin);
+    flying_.emplace_back(coin);
   }
 }
 

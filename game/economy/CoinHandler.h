@@ -5,10 +5,15 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+
+namespace rt {
+class RenderContext;
+}
 
 class CoinHandler : public rt::ComponentOf<CoinHandler> {
  public:
@@ -34,11 +39,16 @@ class CoinHandler : public rt::ComponentOf<CoinHandler> {
   void OnDestroy() override;
 
   size_t poolSize() const { return coins_Queue.size(); }
+  // Above the interface overlay, below full-screen ads.
+  static constexpr int kFlightOverlayOrder = 500;
 
  private:
   void PrepareCoins();
   rt::Routine CountText(int newValue);
   void Finish(rt::Object* coin, std::shared_ptr<bool> isPass_Value, int Price);
 
+  void DrawFlight(rt::RenderContext& ctx) const;
+
   std::deque<rt::Ref<rt::Object>> coins_Queue;
+  std::vector<rt::Ref<rt::Object>> flying_;  // every coin of the pool, for the flight's overlay
 };

@@ -138,7 +138,11 @@ rt::Routine Autoplay::Play() {
   const bool more = playOn && won && (levelsToPlay == 0 ? number < count : played_ < levelsToPlay);
   if (!more) {
     finished_ = true;
-    if (quitWhenDone) runtime().Quit();
+    // The result panel and the win's coin flight play out before the run ends.
+    if (quitWhenDone) {
+      co_await rt::WaitSeconds{settleSeconds};
+      runtime().Quit();
+    }
     co_return;
   }
   co_await rt::WaitSeconds{1.0f};

@@ -16,6 +16,7 @@ class Autoplay : public rt::ComponentOf<Autoplay> {
   int levelsToPlay = 0;       // with playOn: stop after this many (0: the whole family)
   float stepTimeout = 12;     // seconds a hole may stay untappable before the run gives up
   bool quitWhenDone = true;
+  float settleSeconds = 3;    // after the last level, before quitting
 
   // Results so far, one line per level ("Strips 3: won in 14.2 s").
   const std::vector<std::string>& results() const { return results_; }

@@ -21,6 +21,7 @@ void BombExplode::OnStart() {
 void BombExplode::OnEnable() {
   // Shown by the bomb button: at rest over the board, aiming open.
   falling_ = false;
+  dropped_ = false;
   if (rt::Slider* s = sd.get()) {
     s->object().SetActive(true);
     s->interactable = true;
@@ -30,7 +31,7 @@ void BombExplode::OnEnable() {
 }
 
 void BombExplode::AimAt(float x) {
-  if (falling_) return;
+  if (dropped_) return;  // aiming ends when the bomb is dropped
   x = std::clamp(x, -aimHalfWidth, aimHalfWidth);
   rt::Vec3 p = object().localPosition();
   object().SetLocalPosition({x, p.y, p.z});
@@ -38,13 +39,16 @@ void BombExplode::AimAt(float x) {
 }
 
 void BombExplode::OnDrag(const rt::PointerData& p) {
-  if (falling_) return;
+  if (dropped_) return;
   const rt::Vec2 world = rt::UiSystem::Install(runtime()).PixelToWorld(p.pixel);
   rt::Object* parent = object().parent();
   AimAt(parent ? parent->InverseTransformPoint(world).x : world.x);
 }
 
 void BombExplode::DropBomb() {
+  // One drop per bomb: further taps while it falls or blasts do nothing.
+  if (dropped_ || !object().activeInHierarchy()) return;
+  dropped_ = true;
   rt::Log::Write("Bomb dropped");
   if (rt::Slider* s = sd.get()) s->interactable = false;  // aiming is over
   if (rt::RigidBody* b = RB.get()) b->SetFreeze(false, false);
@@ -63,7 +67,7 @@ void BombExplode::OnTriggerEnter(const rt::Contact& contact) {
     if (Bomb) Bomb->SetActive(false);
     if (Area) Area->SetActive(true);
     if (rt::RigidBody* b = RB.get()) b->SetFreeze(true, true);
-    Invoke("Reset_Bomb", 1.2f, [this] { Reset_Bomb(); });
+    ScheduleReset(1.2f);
   }
   if (contact.otherName == "Bord") Missed(0.1f);
 }
@@ -80,7 +84,22 @@ void BombExplode::Missed(float delay) {
   falling_ = false;
   if (rt::RigidBody* b = RB.get()) b->SetFreeze(true, true);
   if (LevelController* m = _manager.get()) m->SetSetBomb(rt::SaturatingAdd(m->SetBomb(), 1));
-  Invoke("Reset_Bomb", delay, [this] { Reset_Bomb(); });
+  ScheduleReset(delay);
+}
+
+void BombExplode::ScheduleReset(float delay) {
+  // Each hit or miss gets its own reset. They wait on the level controller, which
+  // outlives the bomb's hiding: the first reset hides the bomb, and a wait of the
+  // bomb's own would end with it.
+  LevelController* m = _manager.get();
+  if (!m) {
+    Invoke("Reset_Bomb", delay, [this] { Reset_Bomb(); });
+    return;
+  }
+  rt::Ref<BombExplode> self(this);
+  m->Invoke("Reset_Bomb", delay, [self] {
+    if (BombExplode* b = self.get()) b->Reset_Bomb();
+  });
 }
 
 void BombExplode::Reset_Bomb() {
@@ -89,6 +108,7 @@ void BombExplode::Reset_Bomb() {
   if (Area) Area->SetActive(false);
   if (rt::Slider* s = sd.get()) s->interactable = true;
   falling_ = false;
+  dropped_ = false;
   object().SetLocalPosition({0, 0, 0});
   if (rt::Slider* s = sd.get()) s->object().SetActive(false);
   // Back at rest: hidden until the bomb button shows it again.

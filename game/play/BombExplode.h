@@ -35,6 +35,7 @@ class BombExplode : public rt::ComponentOf<BombExplode>, public rt::PointerHandl
   // Moves the resting bomb sideways to local x (clamped to the aiming range).
   void AimAt(float x);
   bool falling() const { return falling_; }
+  bool dropped() const { return dropped_; }
 
   void OnStart() override;
   void OnEnable() override;
@@ -49,7 +50,9 @@ class BombExplode : public rt::ComponentOf<BombExplode>, public rt::PointerHandl
   void freezeBomb(bool val);
   void Reset_Bomb();
   void Missed(float delay);
+  void ScheduleReset(float delay);
 
   rt::Ref<rt::AudioSource> audSor;
   bool falling_ = false;
+  bool dropped_ = false;  // dropped since it was last shown: no second drop, no more aiming
 };

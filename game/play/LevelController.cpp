@@ -23,6 +23,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/image_tweens.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 void Click() {
@@ -168,12 +169,14 @@ void LevelController::LevelDone(bool val) {
   }
   if (sound) sound->PlaySingleSound(1, false);
   if (LevelComp) LevelComp->SetActive(true);
+  // The panel just shown is laid out now, so a flight starting on it starts in the right place.
+  if (rt::UiSystem* ui = runtime().GetSystem<rt::UiSystem>()) ui->Layout();
   // The unlock and the coins of a win land together or not at all.
   rt::KeyValueStore::Transaction win(store());
   UnlockNext(win);
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
-    coins->Coins_Update(50, true, true, 1.0f, {p.x, p.y});
+    coins->Coins_Update(WinCoins, true, true, 1.0f, {p.x, p.y});
   }
   win.Commit();
 }
@@ -193,6 +196,8 @@ void LevelController::UnlockNext(rt::KeyValueStore::Transaction& group) {
 }
 
 void LevelController::LevelLoad(bool val) {
+  // A second tap in the frame of the first (Next twice, Next and Retry) waits for nothing: one load.
+  if (runtime().screenLoadPending()) return;
   Click();
   GameManager* gm = GameManager::Instance.get();
   if (val && gm) gm->LevelNo = gm->LevelNo + 1 < gm->LevelCount() ? gm->LevelNo + 1 : 0;
@@ -272,6 +277,8 @@ void LevelController::ResetBomb() {
   }
   rt::Ref<rt::Button> b(button);
   rt::Ref<rt::Image> f(fill);
+  // A later reset (another hit of the same bomb) starts the cool-down afresh.
+  runtime().tweens().KillAll(*fill);
   rt::FillImage(runtime().tweens(), *fill, 0, 2).SetEase(rt::Ease::Linear).OnComplete([b, f] {
     rt::Image* image = f.get();
     if (image) image->object().SetActive(false);

@@ -71,6 +71,9 @@ class LevelController : public rt::ComponentOf<LevelController> {
   void OnStart() override;
   void OnUpdate() override;
 
+  // Coins that every win pays.
+  static constexpr int WinCoins = 50;
+
   // The template path of a level of a family ("Prefebs/Levels/Strips/Level3").
   static std::string LevelPath(bool shapes, int levelNo);
 

@@ -5,6 +5,7 @@
 #include "CoverFit.h"
 #include "SafeCamera.h"
 #include "SaveKeys.h"
+#include "PanelPause.h"
 #include "SaveNotice.h"
 #include "SetBG.h"
 #include "SettingsPanel.h"
@@ -122,6 +123,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Object* canvas = UiKit::Canvas(rt, "HUD");
   // The bars and buttons, clear of a notch and of the banners showing at the top and bottom.
   rt::Object* hud = UiKit::Safe(rt, canvas);
+  // The panels sit on their own canvas over the HUD: while one is open its dim
+  // layer takes every tap, so only the panel can be used.
+  rt::Object* panels = UiKit::Canvas(rt, "Panels", 10);
   const rt::Vec2 top{0.5f, 1}, bottom{0.5f, 0}, centre{0.5f, 0.5f};
   rt::Button* home = UiKit::Button(rt, hud, "Home", "art/button_round_blue.svg", "art/icon_home.svg", "", {0, 1},
                                    {100, -110}, {144, 144});
@@ -162,7 +166,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
 
   // Result panels: the dim over the whole screen, the card inside the safe area.
   auto panel = [&](const char* name, const char* title) {
-    rt::Object* p = UiKit::Fill(rt, canvas, name, false);
+    rt::Object* p = UiKit::Fill(rt, panels, name, false);
     p->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
     rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, p), "Card", centre, {0, 40}, {860, 900});
     card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 900}); });
@@ -172,6 +176,13 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     return card;
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
+  // What the win pays, under the title; the coins fly from here to the counter.
+  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 170}, {400, 120});
+  rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {100, 100});
+  rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 72,
+                                      centre, {60, 0}, {200, 110});
+  earnedText->color = rt::Color::FromHex(0xe0a100);
+  earnedText->outline = 0;
   rt::Object* lose = panel("LevelFail", "Time's up!");
   // The result panels carry the medium banner under their card.
   auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
@@ -204,8 +215,6 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     b.CoinText = coinText;
     b.CoinPos = &coinIcon->object();
   });
-  rt::Object* coinPos = rt.CreateObject("CoinPos");
-  coinPos->SetPosition({0, 1.5f, 0});
 
   rt::Object* controllerObj = rt.CreateObject("LevelController", nullptr, false);
   LevelController* lc = controllerObj->AddComponent<LevelController>([&](LevelController& c) {
@@ -223,7 +232,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.LevelFail = panelOf(lose);
     c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
-    c.coin_pos = coinPos;
+    c.coin_pos = &earnedCoin->object();
     c.LevelParent = levelParent;
     c.Bg = bgSprite;
   });
@@ -329,7 +338,8 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     lc->Bomb = bombObj;
 
     // The power shop: the power on sale, its price and the player's balance.
-    rt::Object* shopPanel = UiKit::Fill(rt, canvas, "Shop_Panel", false);
+    rt::Object* shopPanel = UiKit::Fill(rt, panels, "Shop_Panel", false);
+    shopPanel->AddComponent<PanelPause>();
     shopPanel->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
     rt::Object* card = UiKit::Rect(rt, shopPanel, "Card", middle, {0, 40}, {860, 1000});
     card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 1000}); });
@@ -387,7 +397,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     lc->Scene = rt.CreateObject("GotoScene")->AddComponent<GotoScene>();
     rt::Button* gear = UiKit::Button(rt, hud, "Settings", "art/button_round_blue.svg", "art/icon_gear.svg", "",
                                      {0, 1}, {260, -110}, {144, 144});
-    SettingsPanel::Build(rt, canvas);
+    SettingsPanel::Build(rt, panels)->AddComponent<PanelPause>();
     gear->onClick.Add(gear, "open", [] {
       if (GameManager* gm = GameManager::Instance.get()) gm->Settings(true);
     });

@@ -276,6 +276,7 @@ void Runtime::SetReachability(NetworkReachability reachability) {
 bool Runtime::LoadScreen(const std::string& name) {
   for (size_t i = 0; i < screens_.size(); ++i)
     if (screens_[i].name == name) {
+      if (screenLoadPending()) return false;  // the first request of a frame stands
       pendingScreen_ = static_cast<int>(i);
       if (!inFrame_) EndOfFrame();
       return true;
@@ -287,6 +288,7 @@ bool Runtime::LoadScreen(const std::string& name) {
 bool Runtime::LoadScreen(int buildIndex) {
   for (size_t i = 0; i < screens_.size(); ++i)
     if (screens_[i].index == buildIndex) {
+      if (screenLoadPending()) return false;  // the first request of a frame stands
       pendingScreen_ = static_cast<int>(i);
       if (!inFrame_) EndOfFrame();
       return true;

@@ -74,6 +74,7 @@ class Runtime {
   // Registers a screen by name and build index; `build` creates its objects.
   void RegisterScreen(std::string name, int buildIndex, std::function<void(Runtime&)> build);
   // Loads at the end of the current frame (at once when called outside a frame).
+  // While a load is pending, further requests are refused (false) until it has happened.
   bool LoadScreen(const std::string& name);
   bool LoadScreen(int buildIndex);
   const std::string& screenName() const { return screenName_; }

@@ -2,6 +2,7 @@
 // special holes, fallen plates, joints, start-up silence, the hole trigger.
 #include <gtest/gtest.h>
 
+#include "game/play/BombCollision.h"
 #include "game/play/Level.h"
 #include "game/play/LevelCheck.h"
 #include "game/play/LevelBuilder.h"
@@ -203,6 +204,66 @@ TEST_F(Board, TheHoleTriggerFollowsTheLatestPlateEvent) {
   trigger->OnTriggerExit(contact(marker));
   EXPECT_FALSE(hole->isClickable);
   EXPECT_EQ(hole->_Plate.size(), listed);
+}
+
+// --- powers on the board
+
+TEST_F(Board, AfterThePlatePowerEachHoleIsAsTappableAsThePlatesOverItSay) {
+  // Plate 0: a bar over holes 0 and 1. Plate 1: a bar over holes 0 and 2 whose
+  // body covers hole 3 between them. Hole 4 is spare.
+  Load(R"({"holes": [{"at": [0, 0], "start": "Screw"}, {"at": [300, 0], "start": "Screw"},
+           {"at": [0, 300], "start": "Screw"}, {"at": [0, 150]}, {"at": [-300, -300]}],
+           "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [0, 2]}]})");
+  ASSERT_FALSE(Hole(3)->isClickable);
+  // The power takes plate 0 (the only one it may choose here).
+  std::erase_if(level->_Plates, [&](const rt::Ref<Plates>& p) { return p->object().name() != "Plate0"; });
+  ASSERT_TRUE(level->RemovePlate());
+  for (int f = 0; f < 2; ++f) {
+    EXPECT_TRUE(Hole(0)->isClickable);   // its screw still pins plate 1
+    EXPECT_TRUE(Hole(1)->isClickable);   // nothing over it now
+    EXPECT_FALSE(Hole(3)->isClickable);  // plate 1's body still covers it
+    driver.Frame();
+  }
+  // And the screw of hole 0 can still be moved.
+  Tap(0), Tap(4);
+  EXPECT_TRUE(Hole(4)->IsScrew());
+}
+
+// Picks the only screw (hole 0), lets a power take it, then taps the empty hole 2.
+void TakeThePickedScrew(Board& board, bool bomb) {
+  board.Load(R"({"holes": [{"at": [0, 0], "start": "Screw"}, {"at": [0, 150], "start": "Screw"},
+    {"at": [300, -300]}], "plates": [{"layer": 1, "holes": [0, 1]}]})");
+  board.Hole(1)->SetIsScrew(false);
+  board.Tap(0);
+  ASSERT_EQ(board.level->Screw_Pick.get(), board.Hole(0));
+  if (bomb) {
+    rt::Object* area = board.runtime.CreateObject("Area");
+    area->SetTag("Bomb");
+    board.Hole(0)->object().Find("BombCollision")->GetComponent<BombCollision>()->OnTriggerEnter(
+        rt::Contact{nullptr, area, "Bomb", "Area"});
+  } else {
+    ASSERT_TRUE(board.level->RemoveScrew());
+  }
+  EXPECT_FALSE(board.Hole(0)->IsScrew());
+  EXPECT_FALSE(board.level->Screw_Pick);
+  board.Tap(2);  // no screw comes out of nowhere
+  EXPECT_FALSE(board.Hole(2)->IsScrew());
+}
+
+TEST_F(Board, TheScrewPowerTakingThePickedScrewClearsThePick) { TakeThePickedScrew(*this, false); }
+
+TEST_F(Board, TheBlastTakingThePickedScrewClearsThePick) { TakeThePickedScrew(*this, true); }
+
+TEST_F(Board, TheLockSlidesUpVisiblyAtTheSizeTheLevelIsDrawn) {
+  Load(kFixture);
+  rt::Object* lock = Hole(7)->Lock_Icon.get();
+  ASSERT_TRUE(lock->activeInHierarchy());
+  const float before = lock->position().y;
+  Hole(7)->RemoveRust(0);  // the key's step
+  driver.RunFor(0.25f);
+  EXPECT_NEAR(lock->position().y - before, 0.5f, 0.05f);  // half way, in world units
+  driver.RunFor(0.3f);
+  EXPECT_NEAR(lock->position().y - before, 1.0f, 0.01f);
 }
 
 // --- the check set (LevelCheck, ScrewCheck, MaskCheck)

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "game/economy/CoinBar.h"
@@ -89,6 +91,24 @@ TEST_F(Wallet, CountsInStepsOfAThirtiethOfASecondWithinItsDuration) {
     EXPECT_NEAR(shown[1].first - shown[0].first, 1.0 / 30, 1e-4);
     EXPECT_NEAR(shown[2].first - shown[1].first, 1.0 / 30, 1e-4);
   }
+}
+
+TEST(WalletSeed, OnAFreshInstallTheFirstChangeCountsFromTheStartingBalance) {
+  rt::Log::SetConsole(false);
+  rt::Runtime runtime(Config());
+  rt::HeadlessDriver driver(runtime);
+  const int start = runtime.settings().Int("coins.start", -1);
+  ASSERT_GT(start, 0);
+  CoinHandler* wallet = runtime.CreateObject("Wallet")->AddComponent<CoinHandler>();
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::Coins), start);
+  std::vector<int> shown;
+  CoinHandler::Update_Coin.Add(wallet, "record", [&](int v) { shown.push_back(v); });
+  wallet->Coins_Update(50, true, false, 0, {0, 0});
+  driver.RunFor(1.5f);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(shown.front(), start);  // no drop to a small number first
+  EXPECT_EQ(shown.back(), start + 50);
+  CoinHandler::Update_Coin.Remove(wallet, "record");
 }
 
 TEST_F(Wallet, ANewTargetRestartsFromTheStoredDisplayValue) {

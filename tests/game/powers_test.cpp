@@ -28,10 +28,13 @@
 #include "platform/services/ad_network_client.h"
 #include "platform/services/headless_ad_presenter.h"
 #include "platform/services/services.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -297,6 +300,197 @@ TEST_F(Powers, TheScrewAndPlatePowersGiveTheUseBackWhenNothingIsLeft) {
   EXPECT_EQ(Count(1), 1);
   EXPECT_FALSE(Hole(5)->IsScrew());
 }
+
+TEST_F(Powers, OneDropPerBombAndAimingEndsWhenItIsDropped) {
+  Start();
+  DropBombAt(0.0f);  // straight onto hole 0
+  bomb->DropBomb();  // DROP again while it falls
+  ASSERT_TRUE(driver.RunUntil([&] { return Shown(bomb->Area.get()); }, 3));
+  const rt::Vec3 at = bomb->object().position();
+  // During the blast: another DROP, the slider and a drag move nothing and free nothing.
+  bomb->DropBomb();
+  bomb->sd->SetValue(0.8f);
+  bomb->AimAt(2.0f);
+  driver.Frames(5);
+  EXPECT_NEAR(bomb->object().position().x, at.x, 1e-4f);
+  EXPECT_NEAR(bomb->object().position().y, at.y, 1e-4f);
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 3));
+  driver.RunFor(3);
+  EXPECT_EQ(log.Count("Bomb dropped"), 1u);
+  EXPECT_EQ(Count(0), 0);  // spent once, never refunded
+  EXPECT_TRUE(Hole(4)->IsScrew());  // out of reach of the blast where it went off
+}
+
+TEST_F(Powers, EachBombHitGetsItsOwnReset) {
+  Start();
+  runtime.store().SetInt(SaveKeys::Item(0), 1);
+  ASSERT_TRUE(PowerButton(0)->Click());
+  driver.Frame();
+  rt::Object* screw = Hole(4)->Screws.get();
+  const rt::Contact hit{nullptr, screw, "Screw", screw->name()};
+  bomb->OnTriggerEnter(hit);
+  driver.RunFor(0.6f);
+  bomb->OnTriggerEnter(hit);  // a second screw 0.6 s later
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 2));  // the first reset
+  // The second reset comes 0.6 s after the first and starts the cool-down afresh.
+  driver.RunFor(2.3f);
+  EXPECT_FALSE(PowerButton(0)->interactable);
+  driver.RunFor(0.4f);
+  EXPECT_TRUE(PowerButton(0)->interactable);
+}
+
+TEST_F(Powers, WhileAPanelIsOpenOnlyThatPanelTakesTaps) {
+  Start();
+  GameManager* gm = GameManager::Instance.get();
+  rt::Object* hud = runtime.FindObject("HUD");
+  auto within = [](rt::Object* o, rt::Object* panel) {
+    for (; o; o = o->parent())
+      if (o == panel) return true;
+    return false;
+  };
+  struct Case {
+    std::vector<rt::Object*> open;  // in this order; the last is on top
+  };
+  const Case cases[] = {{{lc->LevelComp.get()}}, {{lc->LevelFail.get()}}, {{lc->LevelError.get()}},
+                        {{lc->Shop_Panel.get()}}, {{gm->Setting_Pannel.get()}},
+                        {{lc->Shop_Panel.get(), gm->Setting_Pannel.get()}}};
+  for (const Case& c : cases) {
+    rt::Object* top = c.open.back();
+    SCOPED_TRACE(top->name() + (c.open.size() > 1 ? " over the shop" : ""));
+    for (rt::Object* p : c.open) p->SetActive(true);
+    driver.Frame();
+    const int bombs = Count(0);
+    for (const char* name : {"Home", "Settings", "Skip", "Bomb_Btn", "Screw_Btn", "Plate_Btn", "Timer_Btn"}) {
+      rt::Object* hit = rt::TapOn(runtime, *hud->Find(name));
+      EXPECT_TRUE(within(hit, top)) << name << " took the tap";
+    }
+    if (c.open.size() > 1) {  // the shop's own close button lies under the settings panel now
+      rt::Object* hit = rt::TapOn(runtime, *lc->Shop_Panel->Find("Card")->Find("Close"));
+      EXPECT_TRUE(within(hit, top));
+    }
+    driver.Frame();
+    EXPECT_EQ(Count(0), bombs);
+    EXPECT_EQ(runtime.screenName(), "");  // nobody went home
+    for (rt::Object* p : c.open) EXPECT_TRUE(p->activeSelf()) << p->name();
+    for (rt::Object* p : c.open) p->SetActive(false);
+  }
+}
+
+TEST_F(Powers, TheSettingsPanelAndTheShopStopTheLevelWhileOpen) {
+  Start();
+  GameManager* gm = GameManager::Instance.get();
+  struct Case {
+    const char* what;
+    std::function<void()> open, close;
+  };
+  const Case cases[] = {
+      {"settings", [&] { gm->Settings(true); }, [&] { gm->Settings(false); }},
+      {"shop", [&] { ASSERT_TRUE(PowerButton(1)->Click()); }, [&] { gm->Shop_Check(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    const float left = lc->timeRemaining;
+    driver.RunFor(2);
+    EXPECT_EQ(lc->timeRemaining, left);
+    c.close();
+    driver.RunFor(1);
+    EXPECT_NEAR(lc->timeRemaining, left - 1, 0.05f);
+  }
+}
+
+TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
+  // Drawn for real, on a small phone-shaped target.
+  rt::DisplayOptions display;
+  display.headless = true;
+  display.width = 270;
+  display.height = 480;
+  std::string error;
+  auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
+  ASSERT_TRUE(made) << error;
+  rt::RenderSystem* render = runtime.AddSystem(std::move(made));
+  rt::UiSystem::Install(runtime);  // joined to the renderer first, as the game does
+  Start();
+  rt::Object* card = lc->LevelComp->Find("Card");
+  rt::Object* amount = card->Find("Earned")->Find("Amount");
+  EXPECT_EQ(amount->GetComponent<rt::Text>()->text, "+" + std::to_string(LevelController::WinCoins));
+  lc->LevelDone(true);
+  const rt::Vec2 start = lc->coin_pos->position().xy();
+  // Find a coin of the flight over the card, clear of the card's own coin picture.
+  const rt::Rect cardPixels = card->GetComponent<rt::RectTransform>()->pixelBounds();
+  rt::Object* coin = nullptr;
+  rt::Vec2 at;
+  for (int f = 0; f < 240 && !coin; ++f) {
+    driver.Frame();
+    rt::Object* wallet = runtime.FindObject("Wallet");
+    for (size_t i = 0; i < wallet->childCount(); ++i) {
+      rt::Object* c = wallet->child(i);
+      if (!c->activeInHierarchy() || c->lossyScale().x < 0.9f) continue;
+      const rt::Vec2 p = render->camera().WorldToPixel(c->position().xy());
+      if (rt::Distance(c->position().xy(), start) > 0.9f && cardPixels.Contains(p)) {
+        coin = c;
+        at = p;
+      }
+    }
+  }
+  ASSERT_NE(coin, nullptr);
+  // The same frame with and without that coin: the card must not hide it.
+  runtime.SetTimeScale(0);
+  driver.Frame();
+  const rt::Color with = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
+  coin->SetActive(false);
+  driver.Frame();
+  const rt::Color without = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
+  const float change = std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b);
+  EXPECT_GT(change, 0.3f) << "the coin is drawn under the card";
+}
+
+// Two taps on the win panel's buttons in one frame: the first one's load stands.
+struct TwoTaps {
+  const char* first;
+  const char* second;
+  int levelNo;
+};
+class TwoTapsInOneFrame : public Powers, public ::testing::WithParamInterface<TwoTaps> {};
+
+// Taps its two buttons in one frame, as two fingers would.
+class TwoFingers : public rt::ComponentOf<TwoFingers> {
+ public:
+  rt::Ref<rt::Button> first, second;
+  void OnUpdate() override {
+    if (first) rt::Click(*first);
+    if (second) rt::Click(*second);
+    object().SetActive(false);
+  }
+};
+
+TEST_P(TwoTapsInOneFrame, LoadOneLevel) {
+  Start();
+  // The gameplay screen as the game has it: registered, loaded by name.
+  runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
+  GameManager::Instance->LevelNo = 0;
+  runtime.LoadScreen("GamePlay");
+  driver.RunFor(0.8f);
+  lc = runtime.FindComponent<LevelController>();
+  lc->LevelDone(true);
+  driver.Frame();
+  rt::Object* panel = lc->LevelComp.get();
+  const int loads = runtime.screenLoads();
+  runtime.CreateObject("Fingers")->AddComponent<TwoFingers>([&](TwoFingers& f) {
+    f.first = panel->Find(GetParam().first)->GetComponent<rt::Button>();
+    f.second = panel->Find(GetParam().second)->GetComponent<rt::Button>();
+  });
+  driver.Frames(2);
+  EXPECT_EQ(GameManager::Instance->LevelNo, GetParam().levelNo);
+  EXPECT_EQ(runtime.screenLoads(), loads + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WinPanel, TwoTapsInOneFrame,
+                         ::testing::Values(TwoTaps{"Next", "Next", 1}, TwoTaps{"Retry", "Next", 0},
+                                           TwoTaps{"Next", "Retry", 1}),
+                         [](const ::testing::TestParamInfo<TwoTaps>& i) {
+                           return std::string(i.param.first) + "Then" + i.param.second;
+                         });
 
 // The simulated ad network, ready to show a rewarded video.
 class PowersWithAds : public Powers {
