@@ -4,6 +4,7 @@
 #include "platform/core/runtime.h"
 #include "platform/services/ad_network_client.h"
 #include "platform/services/consent_client.h"
+#include "platform/ui/button.h"
 
 void ConsentManagementSystem::OnStart() {
   rt::AdNetworkClient::Get(runtime()).SetRaiseAdEventsOnFrameLoop(true);
@@ -32,8 +33,21 @@ void ConsentManagementSystem::OnConsentInfoUpdated(const rt::FormError* consentE
           rt::Log::Write(formError->message);
           return;
         }
-        if (consent.CanRequestAds() && self) self->ChangeScene();
+        if (!self) return;
+        if (consent.CanRequestAds()) self->ChangeScene();
+        else self->OfferWayOn();
       });
+}
+
+void ConsentManagementSystem::OfferWayOn() {
+  rt::Log::Write("Consent: ads may not be requested; offering to play without them");
+  if (Waiting) Waiting->SetActive(false);
+  if (rt::Button* b = PlayWithoutAds.get()) {
+    b->object().SetActive(true);
+    b->onClick.Add(this, "play without ads", [this] { ChangeScene(); });
+  } else {
+    ChangeScene();
+  }
 }
 
 void ConsentManagementSystem::ChangeScene() { runtime().LoadScreen(1); }

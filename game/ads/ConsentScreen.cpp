@@ -3,7 +3,11 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/Analytics_Events.h"
 #include "game/ads/ConsentManagementSystem.h"
+#include "game/shell/Spinner.h"
+#include "game/shell/UiKit.h"
 #include "platform/core/runtime.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/core/settings.h"
 
 namespace {
@@ -36,6 +40,18 @@ void RegisterConsentScreen(rt::Runtime& runtime) {
   runtime.RegisterScreen(kConsentScreenName, 0, [](rt::Runtime& rt) {
     rt.CreateObject("AdsManager")->AddComponent<AdsManager>([&rt](AdsManager& m) { ConfigureAdsManager(m, rt.settings()); });
     rt.CreateObject("Analytics")->AddComponent<Analytics_Events>();
-    rt.CreateObject("Consent")->AddComponent<ConsentManagementSystem>();
+    // The logo and a spinner while the consent client answers; a way on if it says no ads.
+    rt::Object* canvas = UiKit::Canvas(rt, "ConsentScreen");
+    UiKit::Image(rt, canvas, "Logo", "art/logo.svg", {0.5f, 0.5f}, {0, 260}, {900, 360});
+    rt::Image* wheel = UiKit::Image(rt, canvas, "Spinner", "art/icon_retry.svg", {0.5f, 0.5f}, {0, -200}, {150, 150});
+    wheel->object().AddComponent<Spinner>();
+    rt::Object* waiting = &wheel->object();
+    rt::Button* play = UiKit::Button(rt, canvas, "PlayWithoutAds", "art/button_green.svg", "",
+                                     "Play without ads", {0.5f, 0.5f}, {0, -200}, {760, 170});
+    play->object().SetActive(false);
+    rt.CreateObject("Consent")->AddComponent<ConsentManagementSystem>([&](ConsentManagementSystem& c) {
+      c.Waiting = waiting;
+      c.PlayWithoutAds = play;
+    });
   });
 }

@@ -83,13 +83,19 @@ void LevelController::Generate_Level() {
   levelIndex = gm ? gm->LevelNo : 0;
   const bool shapes = gm && gm->Mode == LevelType::Shapes;
   const std::string path = LevelPath(shapes, levelIndex);
+  // The header names the level asked for, also when it can't be shown.
+  if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
+  // A missing or broken level: a short word on the screen and the way home; the
+  // file and its fault are in the log.
+  auto refuse = [&] {
+    if (LevelError) LevelError->SetActive(true);
+    if (rt::Text* t = LevelErrorText.get())
+      t->text = "Level " + std::to_string(levelIndex + 1) + " can't be opened.\nIts file is missing or damaged.";
+  };
   std::string error;
   rt::Object* tmpl = runtime().templates().Load(path, &error);
   if (!tmpl) {
-    // A missing or broken level: say so on the screen and offer the way home.
-    if (LevelError) LevelError->SetActive(true);
-    if (rt::Text* t = LevelErrorText.get())
-      t->text = "Level " + std::to_string(levelIndex + 1) + " could not be loaded.\n" + error;
+    refuse();
     return;
   }
   rt::Object* instance = runtime().Instantiate(*tmpl);
@@ -101,7 +107,7 @@ void LevelController::Generate_Level() {
   LevelCheck* check = level ? nullptr : instance->GetComponentInChildren<LevelCheck>();
   if (!level && !check) {
     rt::Log::Write("Template " + path + ": no Level component");
-    if (LevelError) LevelError->SetActive(true);
+    refuse();
     return;
   }
   if (level) {
@@ -111,7 +117,6 @@ void LevelController::Generate_Level() {
     check->_manager = this;
     currentCheck = check;
   }
-  if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
   timeRemaining = level ? level->Timer : check->Timer;
   timerIsRunning = true;
   if (gm) {

@@ -1,6 +1,11 @@
 #include "platform/services/consent_client.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/clock.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/services/headless_consent_form.h"
 
@@ -20,6 +25,47 @@ ConsentClient::ConsentClient(Runtime& runtime) : runtime_(runtime) {
     if (script_.answer) return script_.answer;
     return AnswerFromName(runtime_.settings().String("consent.answer", "accept"));
   });
+  if (!runtime_.dataDir().empty()) storeFile_ = runtime_.dataDir() + "/" + runtime_.settings().String("consent.file", "consent.txt");
+  if (runtime_.settings().Bool("consent.reset", false)) Forget();
+  Recall();
+}
+
+// The answer is kept in a file of its own, one line: "accept" or "decline".
+void ConsentClient::Recall() {
+  if (storeFile_.empty()) return;
+  std::ifstream in(storeFile_);
+  std::string answer;
+  if (!in || !(in >> answer)) return;
+  if (answer != "accept" && answer != "decline") {
+    Log::Write("Consent: the kept answer in " + storeFile_ + " is unreadable; the form will ask again");
+    return;
+  }
+  status_ = ConsentStatus::Obtained;
+  given_ = answer == "accept";
+}
+
+void ConsentClient::Keep() {
+  if (storeFile_.empty()) return;
+  const std::string temp = storeFile_ + ".new";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << (given_ ? "accept" : "decline") << "\n";
+    if (!out.flush()) {
+      Log::Write("Consent: cannot keep the answer in " + storeFile_);
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, storeFile_, ec);
+  if (ec) Log::Write("Consent: cannot keep the answer in " + storeFile_);
+}
+
+void ConsentClient::Forget() {
+  status_ = ConsentStatus::Unknown;
+  given_ = false;
+  if (storeFile_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(storeFile_, ec);
 }
 
 ConsentClient::~ConsentClient() = default;
@@ -81,6 +127,7 @@ void ConsentClient::LoadAndShowConsentFormIfRequired(Callback dismissed) {
       if (answer != ConsentAnswer::Dismiss) {
         status_ = ConsentStatus::Obtained;
         given_ = answer == ConsentAnswer::Accept;
+        Keep();  // asked once: later runs go on without the form
       }
       Later(0, [dismissed] {
         if (dismissed) dismissed(nullptr);

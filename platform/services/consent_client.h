@@ -4,6 +4,11 @@
 // Behaviour comes from the "consent" settings (region, errors, answer,
 // latencies) and, in tests, from script(). Callbacks arrive on the frame
 // loop, in the client's per-frame step.
+//
+// Like a real consent client it keeps the player's answer (accept or decline)
+// across runs, in a small file of its own in the data folder
+// ("consent.file"), and does not show the form again; the setting
+// "consent.reset" forgets it at start. A dismissed form keeps nothing.
 #pragma once
 
 #include <functional>
@@ -66,11 +71,17 @@ class ConsentClient : public System {
 
   void OnInput(Runtime& runtime) override;
 
+  // Forgets the kept answer (the next update asks again where consent is required).
+  void Forget();
+
  private:
+  void Recall();
+  void Keep();
   void Later(float seconds, std::function<void()> callback);
   std::string Outcome(const std::optional<std::string>& scripted, const char* key) const;
 
   Runtime& runtime_;
+  std::string storeFile_;  // the kept answer; empty without a data folder
   ConsentScript script_;
   std::unique_ptr<ConsentFormPresenter> form_;
   DelayedCallbacks pending_;

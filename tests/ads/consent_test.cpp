@@ -1,5 +1,11 @@
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "ads_fixture.h"
 #include "game/ads/ConsentScreen.h"
+#include "platform/core/settings.h"
+#include "platform/ui/button.h"
 
 namespace {
 
@@ -53,6 +59,94 @@ TEST_F(ConsentTest, EveryPathHandsOverToTheNextScreenWithoutWaiting) {
     }
     EXPECT_NE(run.FindComponent<AdsManager>(), nullptr);  // kept for the rest of the run
   }
+}
+
+// A data folder of this process's own, for runs that keep what they learn.
+struct DataFolder {
+  DataFolder() : dir(std::filesystem::temp_directory_path() / ("sf-consent-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~DataFolder() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+// One launch in the EEA: the consent screen until it hands over (or offers a way on).
+struct Launch {
+  Launch(const DataFolder& data, const char* answer, const std::string& extra = "") : run(Configured(data, answer, extra)), drive(run) {
+    RegisterConsentScreen(run);
+    run.RegisterScreen("Splash", 1, [this](rt::Runtime&) { ++splash; });
+    run.LoadScreen(0);
+    drive.RunUntil([&] { return splash > 0; }, 3);
+  }
+  static rt::RuntimeConfig Configured(const DataFolder& data, const char* answer, const std::string& extra) {
+    rt::RuntimeConfig c = TestConfig();
+    c.dataDir = data.dir.string();
+    c.settings.MergeText(std::string(R"({"consent": {"region": "EEA", "answer": ")") + answer + R"("}})");
+    if (!extra.empty()) c.settings.MergeText(extra);
+    return c;
+  }
+  rt::ConsentClient& consent() { return rt::ConsentClient::Get(run); }
+  rt::Runtime run;
+  rt::HeadlessDriver drive;
+  int splash = 0;
+};
+
+TEST_F(ConsentTest, TheAnswerIsKeptAcrossLaunchesAndASettingForgetsIt) {
+  for (const char* answer : {"accept", "decline"}) {
+    SCOPED_TRACE(answer);
+    DataFolder data;
+    {
+      AdsManager::ResetRunState();
+      Launch first(data, answer);
+      EXPECT_EQ(first.consent().formsShown(), 1);
+      EXPECT_EQ(first.splash, 1);
+    }
+    {
+      AdsManager::ResetRunState();
+      Launch again(data, "wait");  // a form now would never be answered
+      EXPECT_EQ(again.consent().formsShown(), 0) << "asked again";
+      EXPECT_EQ(again.splash, 1);
+      EXPECT_TRUE(again.consent().CanRequestAds());
+      EXPECT_EQ(again.consent().consentGiven(), std::string(answer) == "accept");
+    }
+    {
+      AdsManager::ResetRunState();
+      Launch reset(data, answer, R"({"consent": {"reset": true}})");
+      EXPECT_EQ(reset.consent().formsShown(), 1) << "the reset asks again";
+    }
+  }
+}
+
+TEST_F(ConsentTest, AWaitingScreenShowsTheLogoAndASpinnerAndNoAdsStillHasAWayOn) {
+  DataFolder data;
+  AdsManager::ResetRunState();
+  rt::Runtime run(Launch::Configured(data, "dismiss", ""));
+  rt::HeadlessDriver drive(run);
+  int splash = 0;
+  RegisterConsentScreen(run);
+  run.RegisterScreen("Splash", 1, [&](rt::Runtime&) { ++splash; });
+  run.LoadScreen(0);
+  drive.Frame();
+  // While the client answers: the logo and a turning spinner.
+  rt::Object* logo = run.FindObject("Logo");
+  rt::Object* spinner = run.FindObject("Spinner");
+  ASSERT_TRUE(logo && spinner);
+  EXPECT_TRUE(logo->activeInHierarchy());
+  EXPECT_TRUE(spinner->activeInHierarchy());
+  const float angle = spinner->localRotation();
+  drive.Frames(5);
+  EXPECT_NE(spinner->localRotation(), angle);
+  // The form dismissed: no ads may be requested, and the screen offers a way on.
+  drive.RunFor(2);
+  EXPECT_FALSE(rt::ConsentClient::Get(run).CanRequestAds());
+  EXPECT_EQ(splash, 0);
+  rt::Object* play = run.FindObject("PlayWithoutAds");
+  ASSERT_NE(play, nullptr);
+  EXPECT_FALSE(spinner->activeInHierarchy());
+  ASSERT_TRUE(play->GetComponent<rt::Button>()->Click());
+  drive.Frames(2);
+  EXPECT_EQ(splash, 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/device/device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera2d.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -89,6 +90,13 @@ TEST(GamePlay, AMissingLevelShowsAMessageWithAWayHome) {
   rt::Object* panel = runtime.FindObject("LevelError");
   ASSERT_NE(panel, nullptr);
   EXPECT_NE(panel->Find("Home"), nullptr);
+  // The level asked for, in the header and on the card; the file's path only in the log.
+  LevelController* shown = runtime.FindComponent<LevelController>();
+  EXPECT_EQ(shown->LevelNo->text, "LEVEL 99");
+  const std::string message = shown->LevelErrorText->text;
+  EXPECT_NE(message.find("Level 99"), std::string::npos) << message;
+  EXPECT_EQ(message.find('/'), std::string::npos) << message;
+  EXPECT_EQ(log.Count(rt::AssetPath("Prefebs/Levels/Strips/Level99.json")), 1u);
   LevelController* lc = runtime.FindComponent<LevelController>();
   ASSERT_NE(lc, nullptr);
   EXPECT_FALSE(lc->currentLevel);
