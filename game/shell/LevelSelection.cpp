@@ -41,6 +41,12 @@ rt::Routine LevelSelection::SetData() {
   const int count = gm ? gm->LevelCount() : 0;
   _unlock = gm ? gm->UnlockedLevel(family) : store().GetInt(SaveKeys::UnlockLevels(family));
   rt::Log::Write("Unlock_Levels" + name + "   " + std::to_string(_unlock));
+  // A damaged save must neither lock level 1 nor leave the map without its newest level.
+  if (count > 0 && (_unlock < 0 || _unlock >= count)) {
+    rt::Log::Write("Unlock_Levels" + name + " " + std::to_string(_unlock) + " is outside the family's levels; showing " +
+                   std::to_string(std::clamp(_unlock, 0, count - 1) + 1) + " as the newest");
+    _unlock = std::clamp(_unlock, 0, count - 1);
+  }
   if (rt::Text* t = Title.get()) t->text = name;
   // The player scrolls only once the pointer has landed, on every visit.
   if (rt::ScrollView* s = scrollRect.get()) {

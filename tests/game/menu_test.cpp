@@ -251,10 +251,35 @@ TEST_F(Menu, LockedAndUnavailableButtonsDoNothing) {
     EXPECT_EQ(runtime.screenName(), "MainMenu");
   }
   EXPECT_TRUE(log.Contains("3  Lock"));
-  // A damaged pointer index still lands on a button.
-  runtime.store().SetInt(SaveKeys::PreLevel(LevelType::Shapes), 500);
-  ShowMap(menu, LevelType::Shapes);
-  EXPECT_EQ(Stored(SaveKeys::PreLevel(LevelType::Shapes)), 0);
+}
+
+// Indices from a damaged save still give a map with a newest level and a pointer on a button.
+TEST_F(Menu, DamagedSavedIndicesStillGiveAPlayableMap) {
+  MainMenu* menu = Open();
+  const int count = GameManager::Instance->Strips_Level;
+  struct Case {
+    int unlocked, pre;
+    int newest;
+  };
+  const Case cases[] = {{-3, 0, 0}, {500, 2, count - 1}, {4, 500, 4}, {4, -7, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unlocked) + " " + std::to_string(c.pre));
+    runtime.store().SetInt(SaveKeys::UnlockLevels(LevelType::Strips), c.unlocked);
+    runtime.store().SetInt(SaveKeys::PreLevel(LevelType::Strips), c.pre);
+    LevelSelection* map = ShowMap(menu, LevelType::Strips);
+    EXPECT_EQ(map->current(), c.newest);
+    EXPECT_EQ(Looks(c.newest), "012..");
+    EXPECT_EQ(Stored(SaveKeys::PreLevel(LevelType::Strips)), c.newest);
+    EXPECT_NEAR(map->Screw_Pointer->position().x, Button(c.newest)->position().x, 1e-3);
+    rt::Click(*map->LevelButtons[c.newest]);
+    EXPECT_EQ(GameManager::Instance->SceneName, "GamePlay");
+    GameManager::Instance->SceneName.clear();
+    driver.Frame();
+    ASSERT_TRUE(driver.RunUntil([&] { return runtime.screenName() == "Loading"; }, 1));
+    runtime.LoadScreen("MainMenu");
+    driver.Frame();
+    menu = runtime.FindComponent<MainMenu>();
+  }
 }
 
 TEST_F(Menu, ThePageBarFollowsTheSwipeAsItStarts) {
