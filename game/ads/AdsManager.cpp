@@ -389,6 +389,7 @@ void AdsManager::Load_Banner1() {
       if (self) self->Banner1MediumHandlers();
     });
     Logging::Log("Loading banner ad.");
+    smallBannerStatus = AdsStatus::Loading;  // one request at a time
     SmallBanner_L_Medium_Ecpm->LoadAd(request);
   } else if (FirstBanner_Low_Ecpm) {
     Replace(SmallBanner_L_Low_ECPM, Client().CreateBannerView(PUBNET_ID.Banner_1_LE, rt::AdSize::Banner(), banner1));
@@ -398,6 +399,7 @@ void AdsManager::Load_Banner1() {
       if (self) self->Banner1LowHandlers();
     });
     Logging::Log("Loading banner ad.");
+    smallBannerStatus = AdsStatus::Loading;  // one request at a time
     SmallBanner_L_Low_ECPM->LoadAd(request);
   }
 }
@@ -454,12 +456,14 @@ void AdsManager::Load_Banner2() {
     rt::AdRequest request;
     Second_Small_banner_Low_Ecpm.Add(rt::Delegate(this, &AdsManager::Load_Banner2));
     Banner2MediumHandlers();
+    small2ndBannerStatus = AdsStatus::Loading;  // one request at a time
     SmallBanner_R_Medium_Ecpm->LoadAd(request);
   } else if (SecondBanner_Low_Ecpm) {
     Replace(SmallBanner_R_Low_ECPM, Client().CreateBannerView(PUBNET_ID.Banner_2_LE, rt::AdSize::Banner(), banner2));
     Place(*SmallBanner_R_Low_ECPM, _BannerShown[1], banner2);
     rt::AdRequest request;
     Banner2LowHandlers();
+    small2ndBannerStatus = AdsStatus::Loading;  // one request at a time
     SmallBanner_R_Low_ECPM->LoadAd(request);
   }
 }
@@ -531,6 +535,7 @@ void AdsManager::Load_M_Banner() {
   }
   std::shared_ptr<rt::BannerView> view = *field;
   rt::AdRequest request;
+  mediumBannerStatus = AdsStatus::Loading;  // one request at a time
   view->LoadAd(request);
   // Hidden until a panel asks for it, unless one is open right now.
   if (_BannerShown[2])

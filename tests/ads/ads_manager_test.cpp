@@ -9,9 +9,10 @@ using rt::AdFormat;
 
 class AdsManagerTest : public AdsTest {};
 
-// Formats asked for at arming: the app-open ad and the banners load at once;
-// the three queued formats count as loading from the moment their request is
-// queued, so arming twice in one frame still sends one request each.
+// Formats asked for at arming. A slot counts as loading from the moment its
+// request is made (queued, for the three full-screen formats loaded on the
+// next frame), so arming twice in one frame still sends one request per slot;
+// only the app-open ad, which has no loading state, asks twice.
 constexpr AdFormat kQueued[] = {AdFormat::Interstitial, AdFormat::RewardedInterstitial, AdFormat::Rewarded};
 constexpr size_t kBannerSlots = 3;
 
@@ -50,7 +51,7 @@ TEST_F(AdsManagerTest, AdapterMapArmsOncePerMatchingReadyAdapter) {
     }
     EXPECT_EQ(client.AppStateChanged.count(), c.armings);
     EXPECT_EQ(client.LoadCount(AdFormat::AppOpen), c.armings);
-    EXPECT_EQ(client.LoadCount(AdFormat::Banner), c.armings * kBannerSlots);
+    EXPECT_EQ(client.LoadCount(AdFormat::Banner), std::min<size_t>(c.armings, 1) * kBannerSlots);
     for (AdFormat f : kQueued) EXPECT_EQ(client.LoadCount(f), std::min<size_t>(c.armings, 1)) << rt::AdFormatName(f);
   }
 }

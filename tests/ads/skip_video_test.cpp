@@ -2,6 +2,7 @@
 // queue, the rewarded video drawn over the gameplay screen, and the next
 // level once the video has run to its end.
 #include "ads_fixture.h"
+#include "game/ads/AdNotice.h"
 #include "game/ads/ConsentScreen.h"
 #include "game/play/LevelBuilder.h"
 #include "game/shell/GameManager.h"
@@ -122,6 +123,26 @@ TEST_F(SkipVideoTest, TheDrawnCloseButtonEndsTheVideoWithoutTheReward) {
   Tap(x);
   driver.Frames(3);
   EXPECT_FALSE(presenter->showing());
+  EXPECT_EQ(GameManager::Instance->LevelNo, 0);
+}
+
+// Offline, the skip button finds no video: the player is told so over the
+// level, and the level stays as it was.
+TEST_F(SkipVideoTest, TheSkipButtonWithNoVideoSaysSoOverTheLevel) {
+  ASSERT_NE(render, nullptr);
+  runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([&](AdsManager& m) {
+    ConfigureAdsManager(m, runtime.settings());
+  });
+  runtime.SetReachability(rt::NetworkReachability::NotReachable);
+  runtime.LoadScreen("GamePlay");
+  driver.RunFor(2);  // armed, nothing loaded
+  Tap(Centre("Skip"));
+  driver.Frames(2);
+  AdNotice* notice = AdsManager::Instance->Notice.get();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->showing());
+  EXPECT_EQ(notice->text(), AdsManager::kNoVideoText);
+  EXPECT_FALSE(rt::AdNetworkClient::Get(runtime).presenter().showing());
   EXPECT_EQ(GameManager::Instance->LevelNo, 0);
 }
 
