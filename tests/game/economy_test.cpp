@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "game/economy/CoinBar.h"
