@@ -3,6 +3,8 @@
 // a level and its unlock progress, and the road through the screens in game time.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/ads/AdsManager.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
@@ -213,7 +215,8 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
       {"newest level", 3, 3, false, 4, 4},
       {"last level of the family", count - 1, count - 1, false, count - 1, 0},
       {"an older level", 5, 2, false, 5, 3},
-      {"after a skip of the newest", 3, 3, true, 3, 5},
+      {"after a skip of the newest", 3, 3, true, 5, 5},
+      {"after a skip of an older level", 5, 2, true, 5, 4},
   };
   const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
   for (const Case& c : cases) {
@@ -224,10 +227,11 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     ASSERT_TRUE(lc);
     ASSERT_EQ(GameManager::Instance->LevelCount(), count);
     if (c.skipFirst) {
-      lc->LevelLoad(true);  // what a watched reward video runs
+      lc->SkipReward();  // what a watched skip video runs
       lc = Started();
       ASSERT_EQ(lc->levelIndex, c.played + 1);
-      EXPECT_EQ(runtime.store().GetInt(key), c.unlocked) << "a skip unlocks nothing";
+      EXPECT_EQ(runtime.store().GetInt(key), std::max(c.unlocked, c.played + 1)) << "a skip counts as a clear";
+      EXPECT_EQ(runtime.store().GetInt(SaveKeys::CoinCounter), 0) << "and pays nothing";
     }
     lc->LevelDone(true);
     EXPECT_EQ(runtime.store().GetInt(key), c.storedAfter);
@@ -237,6 +241,30 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     ASSERT_TRUE(lc);
     EXPECT_EQ(GameManager::Instance->LevelNo, c.nextAfter);
     EXPECT_EQ(lc->levelIndex, c.nextAfter);
+  }
+}
+
+// Unlock progress saved beyond the family (an older or damaged save) is held
+// to its levels with one log line: the map, the menu and the win all see a
+// real level.
+TEST_F(Flow, SavedUnlockProgressOutsideTheFamilyIsHeldToItsLevels) {
+  struct Case {
+    int saved;
+    int held;
+  };
+  const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
+  for (const Case& c : {Case{99, 11}, Case{INT_MAX, 11}, Case{-5, 0}, Case{INT_MIN, 0}, Case{4, 4}}) {
+    SCOPED_TRACE(c.saved);
+    log.Clear();
+    runtime.store().SetInt(key, c.saved);
+    SharedObjects::EnsureGameManager(runtime);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), c.held);
+    EXPECT_EQ(log.Count("is not a level of the family"), c.saved == c.held ? 0u : 1u);
+    LevelController* lc = Play(c.held);
+    ASSERT_TRUE(lc);
+    lc->LevelDone(true);
+    EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), std::min(c.held + 1, 11))
+        << "the win moves on from the held level";
   }
 }
 
