@@ -1,5 +1,6 @@
 #include "LevelController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -119,7 +120,10 @@ void LevelController::Generate_Level() {
     currentCheck = check;
   }
   timeRemaining = level ? level->Timer : check->Timer;
-  timerSpeed = PlayerSwitches::RelaxedOn(runtime()) ? settings().Float("play.relaxedTimerSpeed", 0.5f) : 1;
+  // Kept between a tenth and full speed: the relaxed countdown never stops nor runs faster.
+  timerSpeed = PlayerSwitches::RelaxedOn(runtime())
+                   ? std::clamp(settings().Float("play.relaxedTimerSpeed", 0.5f), 0.1f, 1.0f)
+                   : 1;
   timerIsRunning = true;
   if (gm) {
     // Saved indices outside the skin lists fall back to skin 0, with one log line each.
