@@ -82,6 +82,27 @@ bool LevelData::Parse(const std::string& text, LevelData& out, std::string& erro
     return false;
   }
   d.checkSet = set == "check";
+  // The generator's figures: optional, but a value that is there must make sense.
+  if (root.Has("par")) {
+    const double par = root["par"].AsDouble(-1);
+    if (!root["par"].IsNumber() || par < 1 || par > 9999 || par != static_cast<int>(par)) {
+      error = "par must be a whole number of moves from 1 to 9999";
+      return false;
+    }
+    d.par = static_cast<int>(par);
+  }
+  if (root.Has("difficulty")) {
+    d.difficulty = root["difficulty"].AsDouble(-1);
+    if (!root["difficulty"].IsNumber() || !(d.difficulty >= 0) || d.difficulty > 100) {
+      error = "difficulty must be a number from 0 to 100";
+      return false;
+    }
+  }
+  if (root.Has("hard") && !root["hard"].IsBool()) {
+    error = "hard must be true or false";
+    return false;
+  }
+  d.hard = root["hard"].AsBool(false);
   rt::DataNode board = root["board"];
   if (board.Has("size") && !ReadPoint(board["size"], d.boardSize)) {
     error = "board.size must be [width, height]";

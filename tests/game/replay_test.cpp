@@ -11,6 +11,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/Screens.h"
+#include "platform/core/data.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -67,6 +68,23 @@ TEST_P(Replay, TheSolversTapsClearTheLevel) {
   ASSERT_FALSE(autoplay->results().empty());
   EXPECT_FALSE(autoplay->failed()) << autoplay->results().back();
   EXPECT_EQ(log.Count("Level Complete"), 1u);
+  // The win panel sets the moves played against the par the file gives; the
+  // autoplay plays the solver's sequence, so the two agree.
+  std::string text;
+  LevelData data;
+  ASSERT_TRUE(rt::ReadTextFile(rt::AssetPath(LevelController::LevelPath(GameManager::Instance->Mode == LevelType::Shapes,
+                                                                        GetParam().number - 1) + ".json"),
+                               text));
+  ASSERT_TRUE(LevelData::Parse(text, data, error)) << error;
+  LevelController* lc = runtime.FindComponent<LevelController>();
+  ASSERT_NE(lc, nullptr);
+  int moves = -1;
+  lc->OnLevel([&](auto& l) { return (moves = l.Moves), true; });
+  ASSERT_NE(lc->MovesText.get(), nullptr);
+  EXPECT_EQ(lc->MovesText->text, LevelController::MovesLine(moves, data.par));
+  if (data.par > 0) {
+    EXPECT_EQ(moves, data.par);
+  }
   GameManager::Instance = nullptr;
 }
 

@@ -182,13 +182,36 @@ SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
   return r;
 }
 
-SolverResult LevelSolver::SolveAny(uint64_t maxStates) const {
+SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice) const {
+  SolverAnalysis a;
+  a.solution = Solve(maxStates);
+  if (!a.solution.solved) return a;
+  State s = Start();
+  int hanging = -1;
+  for (const SolverMove& chosen : a.solution.moves) {
+    const uint64_t mine = hanging >= 0 ? plateHoles_[static_cast<size_t>(hanging)] & s.screws : ~0ull;
+    int safe = 0;
+    for (SolverMove m : LegalMoves(s)) {
+      if (!(mine >> m.from & 1)) continue;
+      State t = s;
+      int hang = -1;
+      if (!Apply(t, m, &hang)) continue;
+      SolverResult r = SolveAny(statesPerChoice, t, hang);
+      if (r.solved || r.reason == "search limit reached") ++safe;
+      if (safe > 1) break;
+    }
+    if (safe <= 1) ++a.oneChoiceMoves;
+    Apply(s, chosen, &hanging);
+  }
+  return a;
+}
+
+SolverResult LevelSolver::SolveAny(uint64_t maxStates, const State& start, int startHanging) const {
   SolverResult r;
   if (level_.holes.size() > 64 || level_.plate.size() > 32) {
     r.reason = "too many holes or plates for the solver";
     return r;
   }
-  const State start = Start();
   r.firstMoveChoices = static_cast<int>(LegalMoves(start).size());
   const int need = level_.plates;
   const int total = static_cast<int>(level_.plate.size());
@@ -226,7 +249,7 @@ SolverResult LevelSolver::SolveAny(uint64_t maxStates) const {
   };
 
   std::vector<Frame> stack;
-  stack.push_back({start, order(start, -1)});
+  stack.push_back({start, order(start, startHanging), 0, startHanging});
   seen.insert(start);
   while (!stack.empty()) {
     Frame& f = stack.back();

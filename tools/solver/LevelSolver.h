@@ -27,10 +27,20 @@ struct SolverResult {
   std::string reason;        // why not solved
 };
 
+// What the level generator rates a level by.
+struct SolverAnalysis {
+  SolverResult solution;  // the shortest (or first found) winning sequence
+  // Moves of that sequence where every other legal move leads to a board that
+  // can no longer be won (a choice whose outcome the search can't settle in
+  // its budget counts as safe).
+  int oneChoiceMoves = 0;
+};
+
 class LevelSolver {
  public:
   explicit LevelSolver(const LevelData& level);
   SolverResult Solve(uint64_t maxStates = 2'000'000) const;
+  SolverAnalysis Analyse(uint64_t maxStates = 2'000'000, uint64_t statesPerChoice = 20'000) const;
 
   // The model's pieces, exposed for tests and the autoplay.
   struct State {
@@ -49,7 +59,8 @@ class LevelSolver {
 
  private:
   SolverResult SolveShortest(uint64_t maxStates) const;
-  SolverResult SolveAny(uint64_t maxStates) const;
+  SolverResult SolveAny(uint64_t maxStates) const { return SolveAny(maxStates, Start(), -1); }
+  SolverResult SolveAny(uint64_t maxStates, const State& start, int hanging) const;
   const LevelData& level_;
   std::vector<uint64_t> plateHoles_;   // per plate: its holes
   std::vector<uint64_t> plateCovers_;  // per plate: holes its body blocks

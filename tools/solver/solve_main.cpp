@@ -16,15 +16,16 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    SolverResult r = LevelSolver(level).Solve();
+    SolverAnalysis a = LevelSolver(level).Analyse();
+    const SolverResult& r = a.solution;
     if (!r.solved) {
       std::printf("%s: unsolved (%s, %llu states)\n", argv[i], r.reason.c_str(),
                   static_cast<unsigned long long>(r.statesVisited));
       ++failures;
       continue;
     }
-    std::printf("%s: %zu moves, %llu states, %d first choices:", argv[i], r.moves.size(),
-                static_cast<unsigned long long>(r.statesVisited), r.firstMoveChoices);
+    std::printf("%s: %zu moves, %llu states, %d first choices, %d one-choice moves:", argv[i], r.moves.size(),
+                static_cast<unsigned long long>(r.statesVisited), r.firstMoveChoices, a.oneChoiceMoves);
     for (const SolverMove& m : r.moves) std::printf(" %d>%d", m.from, m.to);
     std::printf("\n");
   }
