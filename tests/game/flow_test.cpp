@@ -199,7 +199,8 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     int storedAfter;
     int nextAfter;
   };
-  const int count = 12;
+  const int count = runtime.settings().Int("levels.strips", 0);  // the shipped family's size
+  ASSERT_GT(count, 6);
   const Case cases[] = {
       {"newest level", 3, 3, false, 4, 4},
       {"last level of the family", count - 1, count - 1, false, count - 1, 0},

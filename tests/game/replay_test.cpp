@@ -28,14 +28,31 @@ struct Case {
   int number;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Every shipped level in the optimised build. Under the sanitizers, where a
+// replay costs several times as much, a sample: the first five (one idea
+// each), every tenth, and the last.
 std::vector<Case> ShippedLevels() {
   std::vector<Case> out;
-  for (const char* family : {"Strips", "Shapes"})
-    for (int n = 1;; ++n) {
-      if (!std::filesystem::exists(rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" + std::to_string(n) + ".json")))
-        break;
-      out.push_back({family, n});
-    }
+  for (const char* family : {"Strips", "Shapes"}) {
+    int count = 0;
+    while (std::filesystem::exists(rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" +
+                                                 std::to_string(count + 1) + ".json")))
+      ++count;
+    for (int n = 1; n <= count; ++n)
+      if (!kSanitized || n <= 5 || n % 10 == 0 || n == count) out.push_back({family, n});
+  }
   return out;
 }
 
@@ -99,22 +116,22 @@ TEST(GamePlay, AMissingLevelShowsAMessageWithAWayHome) {
   LevelBuilder::Install(runtime);
   runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
   SharedObjects::EnsureGameManager(runtime);
-  GameManager::Instance->LevelNo = 98;  // no such level file
+  GameManager::Instance->LevelNo = 998;  // no such level file
   rt::LogCapture log;
   runtime.LoadScreen("GamePlay");
   rt::HeadlessDriver driver(runtime);
   driver.Frames(3);
-  EXPECT_EQ(log.Count("Template Prefebs/Levels/Strips/Level99: no level file"), 1u);
+  EXPECT_EQ(log.Count("Template Prefebs/Levels/Strips/Level999: no level file"), 1u);
   rt::Object* panel = runtime.FindObject("LevelError");
   ASSERT_NE(panel, nullptr);
   EXPECT_NE(panel->Find("Home"), nullptr);
   // The level asked for, in the header and on the card; the file's path only in the log.
   LevelController* shown = runtime.FindComponent<LevelController>();
-  EXPECT_EQ(shown->LevelNo->text, "LEVEL 99");
+  EXPECT_EQ(shown->LevelNo->text, "LEVEL 999");
   const std::string message = shown->LevelErrorText->text;
-  EXPECT_NE(message.find("Level 99"), std::string::npos) << message;
+  EXPECT_NE(message.find("Level 999"), std::string::npos) << message;
   EXPECT_EQ(message.find('/'), std::string::npos) << message;
-  EXPECT_EQ(log.Count(rt::AssetPath("Prefebs/Levels/Strips/Level99.json")), 1u);
+  EXPECT_EQ(log.Count(rt::AssetPath("Prefebs/Levels/Strips/Level999.json")), 1u);
   LevelController* lc = runtime.FindComponent<LevelController>();
   ASSERT_NE(lc, nullptr);
   EXPECT_FALSE(lc->currentLevel);

@@ -66,10 +66,10 @@ int LevelSolver::HeldBy(const State& s, int plate) const {
 }
 
 bool LevelSolver::Apply(State& s, SolverMove m, int* hanging) const {
-  if (m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
+  if (level_.plate.size() > 32 || m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
   if (!Usable(s, m.from) || !Usable(s, m.to) || !Clickable(s, m.from) || !Clickable(s, m.to)) return false;
-  std::vector<int> before(level_.plate.size());
-  for (size_t p = 0; p < before.size(); ++p) before[p] = HeldBy(s, static_cast<int>(p));
+  int before[32];  // at most 32 plates (see Solve)
+  for (size_t p = 0; p < level_.plate.size(); ++p) before[p] = HeldBy(s, static_cast<int>(p));
   s.screws = (s.screws & ~(1ull << m.from)) | (1ull << m.to);
   int hang = -1, hangs = 0;
   for (size_t p = 0; p < level_.plate.size(); ++p) {
@@ -153,6 +153,7 @@ SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
     if (best[{n.s, n.hanging}] < n.cost) continue;  // a cheaper way here was found later
     if (total - std::popcount(n.s.plates) >= need) {
       r.solved = true;
+      r.shortest = true;
       for (int i = index; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
         r.moves.push_back(nodes[static_cast<size_t>(i)].move);
       std::reverse(r.moves.begin(), r.moves.end());
@@ -182,9 +183,9 @@ SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
   return r;
 }
 
-SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice) const {
+SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice, bool shortestOnly) const {
   SolverAnalysis a;
-  a.solution = Solve(maxStates);
+  a.solution = shortestOnly ? SolveShortest(maxStates) : Solve(maxStates);
   if (!a.solution.solved) return a;
   State s = Start();
   int hanging = -1;

@@ -21,6 +21,7 @@ struct SolverMove {
 
 struct SolverResult {
   bool solved = false;
+  bool shortest = false;     // the moves are the fewest that win (found breadth first)
   std::vector<SolverMove> moves;
   uint64_t statesVisited = 0;
   int firstMoveChoices = 0;  // legal moves at the start: a rough measure of freedom
@@ -40,7 +41,11 @@ class LevelSolver {
  public:
   explicit LevelSolver(const LevelData& level);
   SolverResult Solve(uint64_t maxStates = 2'000'000) const;
-  SolverAnalysis Analyse(uint64_t maxStates = 2'000'000, uint64_t statesPerChoice = 20'000) const;
+  // Only the breadth-first search for the fewest moves, within maxStates.
+  SolverResult SolveShortest(uint64_t maxStates) const;
+  // With `shortestOnly` the sequence is the fewest moves or none (searched within maxStates).
+  SolverAnalysis Analyse(uint64_t maxStates = 2'000'000, uint64_t statesPerChoice = 20'000,
+                         bool shortestOnly = false) const;
 
   // The model's pieces, exposed for tests and the autoplay.
   struct State {
@@ -58,7 +63,6 @@ class LevelSolver {
   int HeldBy(const State& s, int plate) const;  // screws holding the plate
 
  private:
-  SolverResult SolveShortest(uint64_t maxStates) const;
   SolverResult SolveAny(uint64_t maxStates) const { return SolveAny(maxStates, Start(), -1); }
   SolverResult SolveAny(uint64_t maxStates, const State& start, int hanging) const;
   const LevelData& level_;
