@@ -3,9 +3,12 @@
 // a level and its unlock progress, and the road through the screens in game time.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/ads/AdsManager.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
+#include "game/play/Plates.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/LoadingCharacter.h"
@@ -19,9 +22,12 @@
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/device/device.h"
 #include "platform/render/animator.h"
+#include "platform/render/shape_art.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -205,7 +211,8 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
       {"newest level", 3, 3, false, 4, 4},
       {"last level of the family", count - 1, count - 1, false, count - 1, 0},
       {"an older level", 5, 2, false, 5, 3},
-      {"after a skip of the newest", 3, 3, true, 3, 5},
+      {"after a skip of the newest", 3, 3, true, 5, 5},
+      {"after a skip of an older level", 5, 2, true, 5, 4},
   };
   const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
   for (const Case& c : cases) {
@@ -216,10 +223,11 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     ASSERT_TRUE(lc);
     ASSERT_EQ(GameManager::Instance->LevelCount(), count);
     if (c.skipFirst) {
-      lc->LevelLoad(true);  // what a watched reward video runs
+      lc->SkipReward();  // what a watched skip video runs
       lc = Started();
       ASSERT_EQ(lc->levelIndex, c.played + 1);
-      EXPECT_EQ(runtime.store().GetInt(key), c.unlocked) << "a skip unlocks nothing";
+      EXPECT_EQ(runtime.store().GetInt(key), std::max(c.unlocked, c.played + 1)) << "a skip counts as a clear";
+      EXPECT_EQ(runtime.store().GetInt(SaveKeys::CoinCounter), 0) << "and pays nothing";
     }
     lc->LevelDone(true);
     EXPECT_EQ(runtime.store().GetInt(key), c.storedAfter);
@@ -229,6 +237,30 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     ASSERT_TRUE(lc);
     EXPECT_EQ(GameManager::Instance->LevelNo, c.nextAfter);
     EXPECT_EQ(lc->levelIndex, c.nextAfter);
+  }
+}
+
+// Unlock progress saved beyond the family (an older or damaged save) is held
+// to its levels with one log line: the map, the menu and the win all see a
+// real level.
+TEST_F(Flow, SavedUnlockProgressOutsideTheFamilyIsHeldToItsLevels) {
+  struct Case {
+    int saved;
+    int held;
+  };
+  const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
+  for (const Case& c : {Case{99, 11}, Case{INT_MAX, 11}, Case{-5, 0}, Case{INT_MIN, 0}, Case{4, 4}}) {
+    SCOPED_TRACE(c.saved);
+    log.Clear();
+    runtime.store().SetInt(key, c.saved);
+    SharedObjects::EnsureGameManager(runtime);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), c.held);
+    EXPECT_EQ(log.Count("is not a level of the family"), c.saved == c.held ? 0u : 1u);
+    LevelController* lc = Play(c.held);
+    ASSERT_TRUE(lc);
+    lc->LevelDone(true);
+    EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), std::min(c.held + 1, 11))
+        << "the win moves on from the held level";
   }
 }
 
@@ -403,6 +435,42 @@ TEST_F(Flow, RelaxedCountdownRunsAtHalfSpeedFromTheNextLevelLoad) {
   EXPECT_TRUE(driver.RunUntil([&] { return lc->isLevelFinalize; }, 2 * full + 2));
   EXPECT_FALSE(lc->timerIsRunning);
   EXPECT_TRUE(lc->LevelFail->activeSelf());
+}
+
+TEST_F(Flow, PlatesCarryTheirLayersPatternUntilTheSwitchIsOffAtTheNextLevel) {
+  auto kinds = [&] {
+    std::vector<rt::PatternKind> out;
+    for (Plates* p : runtime.FindComponents<Plates>())
+      if (const rt::ShapeArt* art = p->object().GetComponent<rt::SpriteRenderer>()->sprite.shape()) out.push_back(art->pattern.kind);
+    return out;
+  };
+  Play(3);
+  std::vector<rt::PatternKind> on = kinds();
+  ASSERT_FALSE(on.empty());
+  for (rt::PatternKind k : on) EXPECT_NE(k, rt::PatternKind::None);
+  PlayerSwitches* p = Switches();
+  ASSERT_TRUE(p);
+  p->Patterns->Click();
+  EXPECT_EQ(kinds(), on) << "the level on screen keeps its look";
+  Play(3);
+  for (rt::PatternKind k : kinds()) EXPECT_EQ(k, rt::PatternKind::None);
+}
+
+TEST(PlatePatterns, EveryShippedLayerPatternIsKnownAndBadNamesAreRefused) {
+  rt::Settings s;
+  s.Load(rt::AssetPath("settings.json"));
+  const std::vector<std::string> names = s.StringList("play.layerPatterns");
+  ASSERT_EQ(names.size(), 20u);
+  for (size_t i = 1; i < names.size(); ++i) {
+    rt::ShapePattern p;
+    EXPECT_TRUE(rt::ParsePattern(names[i], p)) << names[i];
+  }
+  rt::ShapePattern p;
+  ASSERT_TRUE(rt::ParsePattern("waves:135", p));
+  EXPECT_EQ(p.kind, rt::PatternKind::Waves);
+  EXPECT_EQ(p.angle, 135);
+  for (const char* bad : {"", "none", "stripe", "stripes:", "stripes:x", "stripes:45deg", "dots:nan"})
+    EXPECT_FALSE(rt::ParsePattern(bad, p)) << bad;
 }
 
 }  // namespace
