@@ -3,6 +3,8 @@
 // a level and its unlock progress, and the road through the screens in game time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 
 #include "game/ads/AdsManager.h"
@@ -33,6 +35,7 @@
 #include "platform/render/shape_art.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
@@ -210,7 +213,8 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     int storedAfter;
     int nextAfter;
   };
-  const int count = 12;
+  const int count = runtime.settings().Int("levels.strips", 0);  // the shipped family's size
+  ASSERT_GT(count, 6);
   const Case cases[] = {
       {"newest level", 3, 3, false, 4, 4},
       {"last level of the family", count - 1, count - 1, false, count - 1, 0},
@@ -253,7 +257,9 @@ TEST_F(Flow, SavedUnlockProgressOutsideTheFamilyIsHeldToItsLevels) {
     int held;
   };
   const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
-  for (const Case& c : {Case{99, 11}, Case{INT_MAX, 11}, Case{-5, 0}, Case{INT_MIN, 0}, Case{4, 4}}) {
+  const int last = runtime.settings().Int("levels.strips", 0) - 1;  // the family's last level
+  ASSERT_GT(last, 4);
+  for (const Case& c : {Case{last + 88, last}, Case{INT_MAX, last}, Case{-5, 0}, Case{INT_MIN, 0}, Case{4, 4}}) {
     SCOPED_TRACE(c.saved);
     log.Clear();
     runtime.store().SetInt(key, c.saved);
@@ -263,7 +269,7 @@ TEST_F(Flow, SavedUnlockProgressOutsideTheFamilyIsHeldToItsLevels) {
     LevelController* lc = Play(c.held);
     ASSERT_TRUE(lc);
     lc->LevelDone(true);
-    EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), std::min(c.held + 1, 11))
+    EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), std::min(c.held + 1, last))
         << "the win moves on from the held level";
   }
 }
@@ -577,6 +583,24 @@ TEST_F(Flow, ATapBetweenTwoCloseHolesGoesToTheNearerAndEveryHolesTapAreaIs48Dp) 
     ASSERT_TRUE(hit) << along;
     EXPECT_EQ(hit->parent(), along < 0.5f ? &a->object() : &b->object()) << along;
   }
+}
+
+TEST_F(Flow, EveryButtonOfTheScreensAndTheirPanelsIs48DpOrMore) {
+  // 48 dp: 144 units of the 1080-wide reference canvas, both ways.
+  auto check = [&](const char* screen) {
+    SCOPED_TRACE(screen);
+    for (rt::Button* b : runtime.FindComponents<rt::Button>(true)) {
+      const rt::RectTransform* rect = b->object().GetComponent<rt::RectTransform>();
+      if (!rect) continue;  // a world button: the hole test measures those
+      const rt::Vec2 size = rect->size();
+      EXPECT_GE(std::min(size.x, size.y), 144) << b->object().name() << " in " << b->object().parent()->name();
+    }
+  };
+  Play(0);
+  check("GamePlay");
+  runtime.LoadScreen("MainMenu");
+  driver.Frames(3);
+  check("MainMenu");
 }
 
 }  // namespace
