@@ -340,6 +340,29 @@ TEST_F(Powers, EachBombHitGetsItsOwnReset) {
   EXPECT_TRUE(PowerButton(0)->interactable);
 }
 
+TEST_F(Powers, TheBackKeyClosesTheOpenPanelsOneByOneBeforeItGoesHome) {
+  rt::UiSystem::Install(runtime);
+  Start();
+  GameManager* gm = GameManager::Instance.get();
+  rt::UiSystem* ui = runtime.GetSystem<rt::UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  rt::Object* shopPanel = lc->Shop_Panel.get();
+  rt::Object* settings = gm->Setting_Pannel.get();
+  shopPanel->SetActive(true);
+  settings->SetActive(true);  // over the shop
+  driver.Frame();
+  ASSERT_TRUE(ui->Back());
+  driver.Frame();
+  EXPECT_FALSE(settings->activeSelf());
+  EXPECT_TRUE(shopPanel->activeSelf());
+  ASSERT_TRUE(ui->Back());
+  driver.Frame();
+  EXPECT_FALSE(shopPanel->activeSelf());
+  driver.RunFor(1);
+  EXPECT_EQ(runtime.screenName(), "") << "the back key left the level with a panel open";
+  EXPECT_TRUE(lc->currentLevel);
+}
+
 TEST_F(Powers, WhileAPanelIsOpenOnlyThatPanelTakesTaps) {
   Start();
   GameManager* gm = GameManager::Instance.get();
@@ -444,6 +467,29 @@ TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
   const rt::Color without = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
   const float change = std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b);
   EXPECT_GT(change, 0.3f) << "the coin is drawn under the card";
+}
+
+TEST_F(Powers, TheShopsLinesFitTheirBoxesAndItsCloseCrossIsAFingerWide) {
+  rt::DisplayOptions display;
+  display.headless = true;
+  display.width = 1080;
+  display.height = 1920;
+  std::string error;
+  auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
+  ASSERT_TRUE(made) << error;
+  rt::RenderSystem* render = runtime.AddSystem(std::move(made));
+  rt::UiSystem::Install(runtime);
+  Start();
+  rt::Object* card = lc->Shop_Panel->Find("Card");
+  const rt::Rect cross = card->Find("Close")->GetComponent<rt::RectTransform>()->rect();
+  EXPECT_GE(std::min(cross.w, cross.h), 144) << "a touch target of 48 dp";
+  for (const char* item : {"Item_Bomb", "Item_Screw", "Item_Plate", "Item_Timer"}) {
+    SCOPED_TRACE(item);
+    rt::Object* line = card->Find(item)->Find("Line");
+    const rt::Text* text = line->GetComponent<rt::Text>();
+    const float box = line->GetComponent<rt::RectTransform>()->rect().w;
+    EXPECT_LE(render->context().MeasureText(text->text, text->StyleAt(1)).x, box - 40) << "clear of the card's border";
+  }
 }
 
 // Two taps on the win panel's buttons in one frame: the first one's load stands.
