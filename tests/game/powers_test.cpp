@@ -122,6 +122,20 @@ class Powers : public ::testing::Test, private FreshRun {
     bomb->DropBomb();
   }
   bool Shown(rt::Object* o) { return o && o->activeInHierarchy(); }
+  // Frames drawn for real on a headless target of w x h pixels (before Start).
+  rt::RenderSystem* DrawnOn(int w, int h) {
+    rt::DisplayOptions display;
+    display.headless = true;
+    display.width = w;
+    display.height = h;
+    std::string error;
+    auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
+    EXPECT_TRUE(made) << error;
+    if (!made) return nullptr;
+    rt::RenderSystem* render = runtime.AddSystem(std::move(made));
+    rt::UiSystem::Install(runtime);  // joined to the renderer first, as the game does
+    return render;
+  }
 
   rt::LogCapture log;
   rt::Runtime runtime;
@@ -425,15 +439,8 @@ TEST_F(Powers, TheSettingsPanelAndTheShopStopTheLevelWhileOpen) {
 
 TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
   // Drawn for real, on a small phone-shaped target.
-  rt::DisplayOptions display;
-  display.headless = true;
-  display.width = 270;
-  display.height = 480;
-  std::string error;
-  auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
-  ASSERT_TRUE(made) << error;
-  rt::RenderSystem* render = runtime.AddSystem(std::move(made));
-  rt::UiSystem::Install(runtime);  // joined to the renderer first, as the game does
+  rt::RenderSystem* render = DrawnOn(270, 480);
+  ASSERT_NE(render, nullptr);
   Start();
   rt::Object* card = lc->LevelComp->Find("Card");
   rt::Object* amount = card->Find("Earned")->Find("Amount");
@@ -470,15 +477,8 @@ TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
 }
 
 TEST_F(Powers, TheShopsLinesFitTheirBoxesAndItsCloseCrossIsAFingerWide) {
-  rt::DisplayOptions display;
-  display.headless = true;
-  display.width = 1080;
-  display.height = 1920;
-  std::string error;
-  auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
-  ASSERT_TRUE(made) << error;
-  rt::RenderSystem* render = runtime.AddSystem(std::move(made));
-  rt::UiSystem::Install(runtime);
+  rt::RenderSystem* render = DrawnOn(1080, 1920);
+  ASSERT_NE(render, nullptr);
   Start();
   rt::Object* card = lc->Shop_Panel->Find("Card");
   const rt::Rect cross = card->Find("Close")->GetComponent<rt::RectTransform>()->rect();
