@@ -10,6 +10,7 @@
 #include "game/play/Autoplay.h"
 #include "game/play/LevelBuilder.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/CommandLine.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/MenuOpener.h"
 #include "game/shell/Screens.h"
@@ -26,12 +27,21 @@
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::ParseAppOptions(argc, argv);
   if (options.help) {
-    std::fputs((rt::AppUsage() + rt::App::Usage()).c_str(), stdout);
+    std::fputs(CommandLine::Usage().c_str(), stdout);
     return 0;
   }
+  if (options.error.empty()) options.error = CommandLine::Check(options);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "screwfall: %s\n%s%s", options.error.c_str(), rt::AppUsage().c_str(), rt::App::Usage().c_str());
+    std::fprintf(stderr, "screwfall: %s\n", options.error.c_str());
     return 2;
+  }
+  // Standard output carries what was asked for (results, errors); the diagnostic
+  // lines go to the log file, and to the console too with --verbose.
+  rt::Log::SetConsole(rt::HasExtraFlag(options, "--verbose"));
+  // Without a screen to open a window on, stop before anything is written.
+  if (std::string why; !options.headless && !rt::App::DisplayAvailable(&why)) {
+    std::fprintf(stderr, "screwfall: %s\n", why.c_str());
+    return 3;
   }
   // Headless runs make no sound either.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -143,9 +153,14 @@ int main(int argc, char** argv) {
   const size_t colon = level.find(':');
   const std::string levelFamily = level.substr(0, colon);
   const int number = colon == std::string::npos ? 1 : std::atoi(level.c_str() + colon + 1);
-  if ((levelFamily != "strips" && levelFamily != "shapes") || number < 1 ||
-      number > (levelFamily == "shapes" ? gm.Shapes_level : gm.Strips_Level)) {
-    std::fprintf(stderr, "screwfall: --level wants strips:N or shapes:N with N from 1 to the family's level count\n");
+  if (levelFamily != "strips" && levelFamily != "shapes") {
+    std::fprintf(stderr, "screwfall: --level wants strips:N or shapes:N, got '%s'\n", level.c_str());
+    return 2;
+  }
+  const int count = levelFamily == "shapes" ? gm.Shapes_level : gm.Strips_Level;
+  if (number < 1 || number > count) {
+    std::fprintf(stderr, "screwfall: --level %s: %s has %d levels (1 to %d)\n", level.c_str(),
+                 levelFamily == "shapes" ? "Shapes" : "Strips", count, count);
     return 2;
   }
   gm.Mode = levelFamily == "shapes" ? LevelType::Shapes : LevelType::Strips;

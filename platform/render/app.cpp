@@ -49,6 +49,19 @@ std::string App::Usage() {
          "  --software        use the software renderer\n";
 }
 
+bool App::DisplayAvailable(std::string* why) {
+  const bool up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  std::string reason;
+  bool ok = up || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!ok) reason = std::string("no display available (") + SDL_GetError() + ")";
+  else ok = RenderBackend::DriverShowsWindows(&reason);
+  if (!up && SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!ok && why)
+    *why = reason + ".\nThere is no screen to open a window on. Run with --headless to draw offscreen, e.g. "
+                    "--headless --frames 120 --screenshot shot.png";
+  return ok;
+}
+
 bool App::Open(std::string* error) {
   DisplayOptions d;
   d.headless = options_.headless;

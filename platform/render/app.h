@@ -43,6 +43,9 @@ class App {
   InputQueue* input() const { return input_; }
   // The flags App reads, for --help.
   static std::string Usage();
+  // Whether a window could be opened at all (a video device is there); without
+  // one, `why` says so and points to --headless. Opens nothing that stays.
+  static bool DisplayAvailable(std::string* why);
 
  private:
   Runtime& runtime_;

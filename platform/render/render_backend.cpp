@@ -51,6 +51,18 @@ std::unique_ptr<RenderBackend> RenderBackend::Open(const Settings& settings, con
   return b;
 }
 
+bool RenderBackend::DriverShowsWindows(std::string* error) {
+  // With no screen SDL falls back to drivers that draw nowhere; a window
+  // there is only wanted when asked for by name (SDL_VIDEODRIVER).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    if (error) *error = "no display available (SDL found only its " + driver + " video driver)";
+    return false;
+  }
+  return true;
+}
+
 bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options, std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
@@ -65,14 +77,7 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
     return fail(options.headless ? std::string("cannot start SDL video: ") + SDL_GetError()
                                  : std::string("no display available (") + SDL_GetError() + ")");
   videoInit_ = true;
-  if (!options.headless) {
-    // With no screen SDL falls back to drivers that draw nowhere; a window
-    // there is only wanted when asked for by name (SDL_VIDEODRIVER).
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
-      return fail("no display available (SDL found only its " + driver + " video driver)");
-  }
+  if (!options.headless && !DriverShowsWindows(error)) return false;
 
   const bool software = options.forceSoftware || settings.Bool("render.software", false);
   if (options.headless) {

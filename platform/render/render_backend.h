@@ -31,6 +31,10 @@ class RenderBackend {
  public:
   static std::unique_ptr<RenderBackend> Open(const Settings& settings, const DisplayOptions& options,
                                              std::string* error);
+  // With SDL video started: whether its driver shows windows somewhere (not
+  // the offscreen or dummy fallback SDL takes when there is no screen, unless
+  // SDL_VIDEODRIVER asks for it by name). False with the reason in `error`.
+  static bool DriverShowsWindows(std::string* error);
   ~RenderBackend();
   RenderBackend(const RenderBackend&) = delete;
   RenderBackend& operator=(const RenderBackend&) = delete;
