@@ -348,6 +348,22 @@ TEST_F(Board, AMainSetPlateBodyOverAListedHoleBlocksItWhileItPasses) {
   EXPECT_TRUE(hole->isClickable);  // and tappable again once it is past
 }
 
+TEST_F(Board, TheBlastAndTheScrewPowerReachCheckSetHolesToo) {
+  Load(R"({"set": "check", "holes": [{"at": [-150, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
+           {"at": [150, 300], "start": "Screw", "lock": "Lock"}, {"at": [0, -300]}],
+           "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [2, 1]}]})");
+  ASSERT_NE(check, nullptr);
+  rt::Object* area = runtime.CreateObject("Area");
+  area->SetTag("Bomb");
+  const rt::Contact blast{nullptr, area, "Bomb", "Area"};
+  for (int h : {0, 2}) CheckHole(h)->object().Find("BombCollision")->GetComponent<BombCollision>()->OnTriggerEnter(blast);
+  EXPECT_FALSE(CheckHole(0)->IsScrew());
+  EXPECT_TRUE(CheckHole(2)->IsScrew());  // a locked hole keeps its screw
+  EXPECT_TRUE(check->RemoveScrew());
+  EXPECT_TRUE(check->RemoveScrew());
+  EXPECT_FALSE(check->RemoveScrew());  // none left
+}
+
 TEST_F(Board, AFallenCheckSetPlateStaysInTheLevelDeactivated) {
   Load(R"({"set": "check", "holes": [{"at": [-150, 0], "start": "Screw"}, {"at": [150, 0], "start": "Screw"},
            {"at": [-150, -300]}, {"at": [150, -300]}, {"at": [0, 300], "start": "Screw"}, {"at": [300, 300], "start": "Screw"}],

@@ -72,6 +72,28 @@ TEST(CommandLine, HelpListsEveryFlagAndTheReadmeTheSame) {
   EXPECT_EQ(help.out, usage);
 }
 
+TEST(CommandLine, EveryFlagTheCodeReadsIsInTheTable) {
+  std::set<std::string> known;
+  for (const CommandLine::Flag& f : CommandLine::Flags()) known.insert(f.name);
+  int read = 0;
+  for (const char* folder : {"../game", "../platform"})
+    for (const auto& entry : fs::recursive_directory_iterator(rt::AssetPath(folder))) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::stringstream text;
+      text << std::ifstream(entry.path()).rdbuf();
+      const std::string code = text.str();
+      for (const char* reader : {"ExtraOption(", "HasExtraFlag("})
+        for (size_t at = code.find(reader); at != std::string::npos; at = code.find(reader, at + 1)) {
+          const size_t open = code.find("\"--", at);
+          if (open == std::string::npos || open > code.find(')', at)) continue;  // a flag passed in, not named
+          const std::string flag = code.substr(open + 1, code.find('"', open + 1) - open - 1);
+          ++read;
+          EXPECT_TRUE(known.count(flag)) << flag << " is read in " << entry.path() << " but refused as unknown";
+        }
+    }
+  EXPECT_GT(read, 5);
+}
+
 TEST(CommandLine, UnknownFlagsAndBadValuesAreRefusedWithOneLine) {
   struct Case {
     const char* flags;
