@@ -9,6 +9,7 @@
 #include "platform/core/runtime.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particle_effect.h"
+#include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_system.h"
 
@@ -21,6 +22,7 @@ void BombExplode::OnEnable() {
   // Shown by the bomb button: at rest over the board, aiming open.
   falling_ = false;
   dropped_ = false;
+  if (rt::Button* d = Drop.get()) d->interactable = true;
   if (rt::Slider* s = sd.get()) {
     s->object().SetActive(true);
     s->interactable = true;
@@ -48,6 +50,7 @@ void BombExplode::DropBomb() {
   // One drop per bomb: further taps while it falls or blasts do nothing.
   if (dropped_ || !object().activeInHierarchy()) return;
   dropped_ = true;
+  if (rt::Button* d = Drop.get()) d->interactable = false;
   rt::Log::Write("Bomb dropped");
   if (rt::Slider* s = sd.get()) s->interactable = false;  // aiming is over
   if (rt::RigidBody* b = RB.get()) b->SetFreeze(false, false);

@@ -14,6 +14,7 @@
 class LevelController;
 namespace rt {
 class AudioSource;
+class Button;
 class ParticleEffect;
 class RigidBody;
 class Slider;
@@ -27,6 +28,7 @@ class BombExplode : public rt::ComponentOf<BombExplode>, public rt::PointerHandl
   rt::Ref<rt::Object> Area;  // the blast area, shown for the explosion
   rt::Ref<rt::RigidBody> RB;
   rt::Ref<rt::Slider> sd;  // -1..1 across the aiming range
+  rt::Ref<rt::Button> Drop;  // the DROP button: usable once per bomb shown
   // --- configured
   float aimHalfWidth = 4;   // how far the bomb may be moved either side of its rest spot (local units)
   float lostBelowY = -12;   // world height under which a falling bomb has missed everything

@@ -331,6 +331,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
       b.Area = area;
       b.RB = body;
       b.sd = sd;
+      b.Drop = drop;
       b.aimHalfWidth = cfg.Float("powers.bomb.aimHalfWidth", 4.2f);
       b.lostBelowY = cfg.Float("powers.bomb.lostBelowY", -11);
     });

@@ -288,6 +288,7 @@ TEST_F(Powers, TheScrewAndPlatePowersGiveTheUseBackWhenNothingIsLeft) {
 TEST_F(Powers, OneDropPerBombAndAimingEndsWhenItIsDropped) {
   Start();
   DropBombAt(0.0f);  // straight onto hole 0
+  EXPECT_FALSE(bomb->Drop->interactable);
   bomb->DropBomb();  // DROP again while it falls
   ASSERT_TRUE(driver.RunUntil([&] { return Shown(bomb->Area.get()); }, 3));
   const rt::Vec3 at = bomb->object().position();
