@@ -28,6 +28,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/safe_area.h"
@@ -123,6 +124,12 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Object* canvas = UiKit::Canvas(rt, "HUD");
   // The bars and buttons, clear of a notch and of the banners showing at the top and bottom.
   rt::Object* hud = UiKit::Safe(rt, canvas);
+  // The board fits between the top bar and the power buttons, whatever the insets.
+  if (SafeCamera* view = bgSprite->object().GetComponent<SafeCamera>()) {
+    view->Interface = canvas->GetComponent<rt::Canvas>();
+    view->Top = rt.settings().Float("play.view.top", 210);
+    view->Bottom = rt.settings().Float("play.view.bottom", 260);
+  }
   // The panels sit on their own canvas over the HUD: while one is open its dim
   // layer takes every tap, so only the panel can be used.
   rt::Object* panels = UiKit::Canvas(rt, "Panels", 10);

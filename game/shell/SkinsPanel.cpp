@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GridFit.h"
 #include "SkinCatalog.h"
 #include "UiKit.h"
 #include "game/economy/BGBranchSpin.h"
@@ -74,6 +75,11 @@ Spin* SkinsPanel::BuildPage(rt::Runtime& rt, rt::Object* page, Spin_Item kind, B
   grid->GetComponent<rt::RectTransform>()->Stretch(0, 250, 0, 140);
   std::vector<rt::Ref<UnlockItem>>& tiles = TilesOf(panel, kind);
   const int count = SkinCatalog::Count(kind), rows = (count + kColumns - 1) / kColumns;
+  grid->AddComponent<GridFit>([&](GridFit& f) {
+    f.rows = rows;
+    f.cell = kTile;
+    f.gap = 16;
+  });
   for (int i = 0; i < count; ++i) tiles.emplace_back(Tile(rt, grid, kind, i, rows, panel));
 
   // The wheel's button: "SPIN" over its price.

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <filesystem>
+#include <list>
 #include <map>
 
 #include "platform/audio/audio_device.h"
@@ -33,7 +34,40 @@ float WavLength(const std::string& file) {
   return frameBytes > 0 && spec.freq > 0 ? static_cast<float>(bytes) / frameBytes / spec.freq : -1;
 }
 
+// Decoded clips stay in memory after their last user lets go, the most
+// recently asked for first, up to kKeepBytes of samples: a screen built
+// again (the next level) neither decodes its sounds again nor reopens the
+// device. Let go at exit.
+constexpr size_t kKeepBytes = 48u << 20;
+
+struct KeptClips {
+  std::list<std::shared_ptr<AudioClip>> clips;  // most recent first
+  size_t bytes = 0;
+
+  static size_t SizeOf(const AudioClip& c) { return c.chunk() ? c.chunk()->alen : 0; }
+  void Touch(const std::shared_ptr<AudioClip>& clip) {
+    for (auto it = clips.begin(); it != clips.end(); ++it)
+      if (*it == clip) {
+        clips.splice(clips.begin(), clips, it);
+        return;
+      }
+    clips.push_front(clip);
+    bytes += SizeOf(*clip);
+    while (bytes > kKeepBytes && clips.size() > 1) {
+      bytes -= SizeOf(*clips.back());
+      clips.pop_back();
+    }
+  }
+};
+
+KeptClips& Kept() {
+  static KeptClips kept;
+  return kept;
+}
+
 }  // namespace
+
+size_t AudioClip::keptBytes() { return Kept().bytes; }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   static std::map<std::string, std::weak_ptr<AudioClip>> loaded;
@@ -44,7 +78,10 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   }
   const std::string key = std::filesystem::weakly_canonical(file).string();
   if (auto it = loaded.find(key); it != loaded.end())
-    if (auto clip = it->second.lock()) return clip;
+    if (auto clip = it->second.lock()) {
+      Kept().Touch(clip);
+      return clip;
+    }
 
   auto clip = std::shared_ptr<AudioClip>(new AudioClip());
   clip->path_ = path;
@@ -67,6 +104,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     }
   }
   loaded[key] = clip;
+  Kept().Touch(clip);
   return clip;
 }
 

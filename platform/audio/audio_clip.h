@@ -1,8 +1,11 @@
 // A sound loaded into memory: a WAV or OGG file decoded once into the
 // mixer's output format. Clips are shared: loading the same file again hands
-// back the clip already in memory while anyone still holds it.
+// back the clip already in memory. The clips asked for last stay decoded
+// after their users let go (up to 48 MB of samples), so a screen built again
+// does not decode its sounds again.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,8 @@ class AudioClip {
   const std::string& name() const { return name_; }  // file name without folder and extension
   float length() const { return length_; }          // seconds
   Mix_Chunk* chunk() const { return chunk_; }        // null when the device is off
+  // Bytes of samples kept decoded for later screens.
+  static size_t keptBytes();
 
  private:
   AudioClip() = default;

@@ -63,6 +63,8 @@ AudioDevice::~AudioDevice() {
   }
   Mix_Quit();
   if (sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // Clips kept to the end of the process close the device last: let SDL go then.
+  if (sdlAudio_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 const char* AudioDevice::driver() const {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -102,6 +104,9 @@ void App::PumpEvents() {
         runtime_.Quit();
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN)
+          render_->Invalidate();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           render_->backend().RefreshOutput();
           input_->PushResize(render_->outputSize());
@@ -181,6 +186,13 @@ int App::Run() {
   using Clock = std::chrono::steady_clock;
   const float maxFps = runtime_.settings().Float("render.maxFps", 60.0f);
   const auto minFrame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(1.0f, maxFps)));
+  // A window rests while nothing changes: a frame that would look like the
+  // last one is not drawn, and the loop then waits for the next event, or at
+  // most settings "render.idleWaitSeconds" (timers, the countdown), instead
+  // of the next frame's turn.
+  if (!headless) render_->SetSkipUnchangedFrames(true);
+  const int idleWaitMs = static_cast<int>(std::lround(
+      std::clamp(runtime_.settings().Float("render.idleWaitSeconds", 0.05f), 0.0f, 1.0f) * 1000.0f));
   auto last = Clock::now();
   auto next = last;
   // Headless, only the frame a screenshot is taken of is drawn: the game's
@@ -201,7 +213,10 @@ int App::Run() {
       last = now;
     }
     runtime_.Step(delta);
-    if (!headless) {
+    if (!headless && render_->lastFrameSkipped() && idleWaitMs > 0) {
+      SDL_WaitEventTimeout(nullptr, idleWaitMs);
+      next = Clock::now();
+    } else if (!headless) {
       next += minFrame;
       const auto now = Clock::now();
       if (next > now) std::this_thread::sleep_until(next);

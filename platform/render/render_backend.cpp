@@ -132,6 +132,7 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
 
   textures_ = std::make_unique<TextureCache>(renderer_);
   textures_->keepFrames = settings.Int("render.textureKeepFrames", 180);
+  textures_->keepBytes = static_cast<size_t>(std::max(0, settings.Int("render.textureKeepMB", 0))) << 20;
   text_ = std::make_unique<TextRenderer>(*textures_, settings.String("render.font",
                                                                     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"));
   maskLayer_ = std::make_unique<MaskLayer>(renderer_);
@@ -176,6 +177,36 @@ bool RenderBackend::RefreshOutput() {
     else Log::Write(std::string("render: drawing without a frame texture (") + SDL_GetError() + "), masks off");
   }
   return changed;
+}
+
+// --- rehearsal
+
+void RenderBackend::Mix(const void* data, size_t bytes) {
+  // FNV-1a, 64 bits.
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < bytes; ++i) fingerprint_ = (fingerprint_ ^ p[i]) * 0x100000001b3ull;
+}
+
+void RenderBackend::MixTexture(const Texture* t) {
+  // By the key it was made under: the same key is the same picture.
+  const std::string& key = t ? t->key() : std::string();
+  Mix(key.data(), key.size());
+  const int size[2] = {t ? t->width() : 0, t ? t->height() : 0};
+  Mix(size, sizeof size);
+}
+
+void RenderBackend::BeginRehearsal(Color clear) {
+  rehearsing_ = true;
+  fingerprint_ = 0xcbf29ce484222325ull;
+  clips_.clear();
+  Mix(&clear, sizeof clear);
+  Mix(&output_, sizeof output_);
+}
+
+uint64_t RenderBackend::EndRehearsal() {
+  rehearsing_ = false;
+  clips_.clear();
+  return fingerprint_;
 }
 
 void RenderBackend::BeginFrame(Color clear) {
@@ -241,6 +272,7 @@ void RenderBackend::ResetClip() {
 }
 
 void RenderBackend::ApplyClip() {
+  if (rehearsing_) return;  // each draw mixes in the clip it is drawn under
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -257,6 +289,15 @@ bool RenderBackend::NearUpright(float angleDeg) { return std::abs(std::remainder
 void RenderBackend::DrawTexture(const Texture* t, Rect src, Rect dst, Color tint, float angleDeg, bool flipX,
                                 bool flipY) {
   if (!t || tint.a <= 0 || dst.w == 0 || dst.h == 0) return;
+  if (rehearsing_) {
+    const Rect clip = currentClip();
+    const float upright = NearUpright(angleDeg) ? 0.0f : angleDeg;
+    const float v[] = {src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, tint.r, tint.g, tint.b, tint.a,
+                       upright, clip.x, clip.y, clip.w, clip.h, flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f};
+    MixTexture(t);
+    Mix(v, sizeof v);
+    return;
+  }
   if (recorder_) recorder_->push_back({t, src, dst, tint, angleDeg, flipX, flipY});
   SDL_Texture* tex = t->sdl();
   const SDL_Color c = ToSdl(tint);
@@ -366,6 +407,13 @@ void RenderBackend::DrawTextureFilled(const Texture* t, Rect dst, Color tint, Fi
     const int a = static_cast<int>(sweep > 0 ? i + 1 : i), b = static_cast<int>(sweep > 0 ? i : i + 1);
     idx.insert(idx.end(), {0, a, b});
   }
+  if (rehearsing_) {
+    const Rect clip = currentClip();
+    MixTexture(t);
+    Mix(&clip, sizeof clip);
+    Mix(v.data(), v.size() * sizeof(SDL_Vertex));
+    return;
+  }
   SDL_Texture* tex = t->sdl();
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
@@ -374,6 +422,12 @@ void RenderBackend::DrawTextureFilled(const Texture* t, Rect dst, Color tint, Fi
 
 void RenderBackend::FillRect(Rect r, Color c) {
   if (c.a <= 0) return;
+  if (rehearsing_) {
+    const Rect clip = currentClip();
+    const float v[] = {1, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a, clip.x, clip.y, clip.w, clip.h};
+    Mix(v, sizeof v);
+    return;
+  }
   const SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
@@ -382,6 +436,12 @@ void RenderBackend::FillRect(Rect r, Color c) {
 }
 
 void RenderBackend::DrawLine(Vec2 a, Vec2 b, Color c) {
+  if (rehearsing_) {
+    const Rect clip = currentClip();
+    const float v[] = {2, a.x, a.y, b.x, b.y, c.r, c.g, c.b, c.a, clip.x, clip.y, clip.w, clip.h};
+    Mix(v, sizeof v);
+    return;
+  }
   const SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
@@ -390,6 +450,13 @@ void RenderBackend::DrawLine(Vec2 a, Vec2 b, Color c) {
 
 void RenderBackend::FillTriangles(const std::vector<Vec2>& points, Color c) {
   if (points.size() < 3 || c.a <= 0) return;
+  if (rehearsing_) {
+    const Rect clip = currentClip();
+    const float v[] = {3, c.r, c.g, c.b, c.a, clip.x, clip.y, clip.w, clip.h};
+    Mix(v, sizeof v);
+    Mix(points.data(), points.size() * sizeof(Vec2));
+    return;
+  }
   const SDL_Color s = ToSdl(c);
   std::vector<SDL_Vertex> v;
   v.reserve(points.size());

@@ -4,6 +4,7 @@
 // only; the game draws through RenderContext and the render components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,13 @@ class RenderBackend {
   Vec2 WindowToPixel(Vec2 points) const { return points * density_; }
   // True when the size changed since the last call.
   bool RefreshOutput();
+
+  // A rehearsal: until EndRehearsal the primitives draw nothing and only add
+  // what they were asked to a fingerprint of the frame; equal fingerprints
+  // draw equal pictures. Textures still get made (the real pass reuses them).
+  void BeginRehearsal(Color clear);
+  uint64_t EndRehearsal();
+  bool rehearsing() const { return rehearsing_; }
 
   void BeginFrame(Color clear);
   // Presents the frame; keeps a copy of it first when `capture` (or headless).
@@ -120,6 +128,10 @@ class RenderBackend {
   std::unique_ptr<MaskLayer> maskLayer_;
   Bitmap captured_;
   std::vector<DrawCall>* recorder_ = nullptr;
+  bool rehearsing_ = false;
+  uint64_t fingerprint_ = 0;
+  void Mix(const void* data, size_t bytes);
+  void MixTexture(const Texture* t);
 };
 
 }  // namespace rt

@@ -134,7 +134,22 @@ void RenderSystem::OnRender(Runtime& runtime) {
     if (input->KeyPressed(Key::F1) || input->KeyPressed(Key::D)) debugView_ = !debugView_;
   backend_->RefreshOutput();
   camera_.SetOutput(backend_->outputSize());
+  lastSkipped_ = false;
   if (!drawing_) return;
+  if (skipUnchanged_) {
+    backend_->BeginRehearsal(clearColor);
+    DrawWorld(runtime);
+    DrawOverlays();
+    DrawDebugLines();
+    const uint64_t print = backend_->EndRehearsal();
+    if (printValid_ && print == lastPrint_) {
+      lastSkipped_ = true;
+      backend_->textures().EndFrame();
+      return;
+    }
+    lastPrint_ = print;
+    printValid_ = true;
+  }
   stats_ = {};
   backend_->BeginFrame(clearColor);
   DrawWorld(runtime);
@@ -273,7 +288,9 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
       run = {x0, y0, x1 - x0, y1 - y0};
       ++j;
     }
-    SDL_Texture* frame = backend_->frameTarget();
+    SDL_Texture* frame = backend_->rehearsing() ? nullptr : backend_->frameTarget();
+    if (backend_->rehearsing())
+      for (size_t m : on) drawMask(masks[m]);  // where the masks cut counts too
     if (frame && layer.Prepare(static_cast<int>(screen.w), static_cast<int>(screen.h))) {
       // One region per mask, within the run and the screen; overlapping ones merged.
       std::vector<SDL_Rect> regions;

@@ -11,7 +11,8 @@
 // added first when missing, and a renderer on an unknown layer is drawn on
 // it), camera.height / camera.minWidth / camera.centre (world units),
 // clearColor ("#RRGGBB"), referenceSize and windowFit (the first window),
-// headlessSize, software, font, textureKeepFrames.
+// headlessSize, software, font, textureKeepFrames, textureKeepMB (art kept
+// rasterised across screens within that many megabytes).
 #pragma once
 
 #include <functional>
@@ -99,6 +100,14 @@ class RenderSystem : public System {
   // computes depends on whether a frame was drawn. On by default.
   void SetDrawing(bool on) { drawing_ = on; }
   bool drawing() const { return drawing_; }
+  // On (the window loop): each frame is first rehearsed (nothing drawn, a
+  // fingerprint of every draw taken), and a frame that would look exactly
+  // like the last one drawn is neither drawn nor presented. Off by default.
+  void SetSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+  // The last frame was skipped as unchanged (the loop may rest).
+  bool lastFrameSkipped() const { return lastSkipped_; }
+  // The next frame is drawn whatever it looks like (the window was uncovered).
+  void Invalidate() { printValid_ = false; }
   // Counters of the last frame, for tests and the bench.
   struct Stats {
     int sprites = 0;        // renderer draws (particles included)
@@ -133,6 +142,10 @@ class RenderSystem : public System {
   bool debugView_ = false;
   bool capture_ = false;
   bool drawing_ = true;
+  bool skipUnchanged_ = false;
+  bool lastSkipped_ = false;
+  bool printValid_ = false;
+  uint64_t lastPrint_ = 0;
   int framesDrawn_ = 0;
   Stats stats_;
 };

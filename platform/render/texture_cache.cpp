@@ -14,6 +14,8 @@
 namespace rt {
 
 namespace {
+size_t BytesOf(const Texture& t) { return static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) * 4; }
+
 bool EndsWith(const std::string& s, const char* suffix) {
   const size_t n = std::char_traits<char>::length(suffix);
   if (s.size() < n) return false;
@@ -58,7 +60,13 @@ TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouet
   if (silhouette)
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
   TextureRef t = Upload(image, key);
-  if (t) entries_[key] = {t, frame_};
+  if (!t) return t;
+  auto [it, added] = entries_.try_emplace(key, Entry{t, frame_});
+  if (!added) {
+    bytes_ -= BytesOf(*it->second.texture);
+    it->second = {t, frame_};
+  }
+  bytes_ += BytesOf(*t);
   return t;
 }
 
@@ -129,11 +137,16 @@ TextureRef TextureCache::Shape(const ShapeArt& art, const std::string& key, int 
 
 void TextureCache::EndFrame() {
   ++frame_;
-  for (auto it = entries_.begin(); it != entries_.end();) {
+  if (bytes_ <= keepBytes) return;
+  std::vector<std::unordered_map<std::string, Entry>::iterator> idle;
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
     if (it->second.texture.use_count() == 1 && frame_ - it->second.lastUsed > static_cast<uint64_t>(keepFrames))
-      it = entries_.erase(it);
-    else
-      ++it;
+      idle.push_back(it);
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+  for (auto it : idle) {
+    if (bytes_ <= keepBytes) break;
+    bytes_ -= BytesOf(*it->second.texture);
+    entries_.erase(it);
   }
 }
 

@@ -1,7 +1,9 @@
 // Textures by source and pixel size: SVG files rasterised at the size asked
 // for, PNG files at their own size, generated shapes, and any image made by
 // the caller (text). A texture that nobody holds and nobody asked for during
-// the last `keepFrames` frames is dropped at the end of a frame.
+// the last `keepFrames` frames may be dropped at the end of a frame: at once
+// while the cache holds more than `keepBytes` of pixels (the least recently
+// used first), so art stays rasterised across screen loads within that budget.
 #pragma once
 
 #include <memory>
@@ -44,6 +46,8 @@ class TextureCache {
   void EndFrame();
   size_t size() const { return entries_.size(); }
   int keepFrames = 180;
+  size_t keepBytes = 0;
+  size_t bytes() const { return bytes_; }  // pixels held, 4 bytes each
   // Rasterisations done so far (tests check the cache hits).
   int rasterised() const { return rasterised_; }
   // SVG files opened and parsed so far (sizes and rasterisations).
@@ -63,6 +67,7 @@ class TextureCache {
   std::unordered_map<std::string, Vec2> svgSize_;  // the own size of each SVG read (read once)
   std::unordered_set<std::string> failed_;
   uint64_t frame_ = 0;
+  size_t bytes_ = 0;
   int rasterised_ = 0;
   int svgFilesRead_ = 0;
 };

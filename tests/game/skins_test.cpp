@@ -446,7 +446,8 @@ TEST_F(Skins, EveryScreenFitsItsCanvasAndKeepsItsButtonsInTheSafeArea) {
     float match;
   };
   const Case cases[] = {{{1080, 1920}, 0, 0, 0}, {{1080, 1920}, 0.055f, 0.03f, 0}, {{1536, 2048}, 0.04f, 0.02f, 1},
-                        {{1080, 2340}, 0.05f, 0.03f, 0}, {{1440, 3120}, 0.045f, 0.02f, 0}, {{720, 800}, 0, 0, 1}};
+                        {{1080, 2340}, 0.05f, 0.03f, 0}, {{1440, 3120}, 0.045f, 0.02f, 0}, {{720, 800}, 0, 0, 1},
+                        {{768, 1024}, 0.03f, 0.02f, 0}};
   rt::Device& device = rt::Device::Of(runtime);
   for (const char* screen : {"MainMenu", "GamePlay"}) {
     for (const Case& c : cases) {
@@ -489,6 +490,16 @@ TEST_F(Skins, EveryScreenFitsItsCanvasAndKeepsItsButtonsInTheSafeArea) {
           EXPECT_LE(px.x + px.w, c.screen.x + 0.5f) << b->object().name();
         }
         EXPECT_GT(buttons, pass == 1 ? 14 : 3);
+        if (pass == 1) {  // the skin tiles of the page in view keep apart
+          const auto& tiles = Panel()->Items(Spin_Item::BG);
+          for (size_t i = 0; i < tiles.size(); ++i)
+            for (size_t j = i + 1; j < tiles.size(); ++j) {
+              const rt::Rect a = tiles[i]->object().GetComponent<rt::RectTransform>()->pixelBounds();
+              const rt::Rect b = tiles[j]->object().GetComponent<rt::RectTransform>()->pixelBounds();
+              const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+              EXPECT_TRUE(apart) << "tiles " << i + 1 << " and " << j + 1;
+            }
+        }
       }
     }
   }
@@ -506,7 +517,7 @@ TEST(SafeCameraFit, TheReferenceViewFillsTheSafeArea) {
   for (const Case& c : cases) {
     rt::Camera2D camera;
     camera.SetOutput(c.screen);
-    SafeCamera::Fit(camera, 19.2f, 10.8f, {0, 0}, c.safe, c.screen);
+    SafeCamera::Fit(camera, {19.2f, 10.8f, {0, 0}}, c.safe, c.screen, 1, 0, 0);
     // The reference view's corners land inside the safe area, touching two of its edges.
     const rt::Vec2 lowerLeft = camera.WorldToPixel({-5.4f, -9.6f}), upperRight = camera.WorldToPixel({5.4f, 9.6f});
     const float safeTop = c.screen.y - (c.safe.y + c.safe.h), safeBottom = c.screen.y - c.safe.y;
@@ -518,6 +529,37 @@ TEST(SafeCameraFit, TheReferenceViewFillsTheSafeArea) {
     const bool fillsWidth = std::abs(lowerLeft.x - c.safe.x) < 0.5f && std::abs(upperRight.x - c.safe.x - c.safe.w) < 0.5f;
     EXPECT_TRUE(fillsHeight || fillsWidth);
   }
+  // With the interface keeping bands of the safe area (a top bar, the power
+  // buttons), the same bands of the reference view stay free of the world:
+  // the board fits between the bars, however short the safe area gets.
+  struct Band {
+    rt::Vec2 screen;
+    rt::Rect safe;
+    float scale;
+  };
+  const Band bands[] = {{{1080, 1920}, {0, 0, 1080, 1920}, 1},
+                        {{1080, 1920}, {0, 240, 1080, 1440}, 1},     // notch and two banners
+                        {{1536, 2048}, {0, 300, 1536, 1500}, 1.0667f},
+                        {{1080, 2340}, {0, 150, 1080, 2000}, 1}};
+  for (const Band& b : bands) {
+    rt::Camera2D camera;
+    camera.SetOutput(b.screen);
+    SafeCamera::Fit(camera, {19.2f, 10.8f, {0, 0}}, b.safe, b.screen, b.scale, 210, 260);
+    const float barBottom = b.screen.y - (b.safe.y + b.safe.h) + 210 * b.scale;  // pixels, y down
+    const float buttonsTop = b.screen.y - b.safe.y - 260 * b.scale;
+    const float bandTop = camera.WorldToPixel({0, 9.6f - 2.1f}).y, bandBottom = camera.WorldToPixel({0, -9.6f + 2.6f}).y;
+    EXPECT_GE(bandTop, barBottom - 0.5f) << b.safe.h;
+    EXPECT_LE(bandBottom, buttonsTop + 0.5f) << b.safe.h;
+    EXPECT_LE(camera.WorldToPixel({5.4f, 0}).x - camera.WorldToPixel({-5.4f, 0}).x, b.safe.w + 0.5f);
+  }
+  {  // Nothing kept out: the reference layout as it always was.
+    rt::Camera2D camera;
+    camera.SetOutput({1080, 1920});
+    SafeCamera::Fit(camera, {19.2f, 10.8f, {0, 0}}, {0, 0, 1080, 1920}, {1080, 1920}, 1, 210, 260);
+    EXPECT_NEAR(camera.viewHeight(), 19.2f, 1e-3f);
+    EXPECT_NEAR(camera.centre.y, 0, 1e-4f);
+  }
+
   // A backdrop covers any view without stretching its art.
   EXPECT_EQ(CoverFit::Cover({14.4f, 19.2f}, 0.5625f).x, 14.4f);
   EXPECT_NEAR(CoverFit::Cover({14.4f, 19.2f}, 0.5625f).y, 25.6f, 1e-4f);

@@ -2,6 +2,8 @@
 // sorting range only, and only in renderers that ask for it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/render/sprite_mask.h"
 #include "render_scene.h"
 
@@ -163,6 +165,52 @@ TEST(SpriteMask, MaskEdgeFadesBetweenPlateAndBelow) {
     const rt::Color c = img.At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y));
     EXPECT_NEAR(c.r + c.b, 1.0f, 3.0f / 255) << dx;  // premultiplied over: the parts add up
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window loop skips frames that would look like the last one drawn: a
+// change to a sprite, a mask, an overlay or the clear colour draws again.
+TEST(UnchangedFrames, AreSkippedUntilSomethingChanges) {
+  RenderScene scene;
+  scene.render->SetSkipUnchangedFrames(true);
+  rt::SpriteRenderer* plate = scene.Add("Plate", Square(4), kRed, {0, 0}, "Layer1");
+  plate->maskInteraction = rt::MaskInteraction::VisibleOutsideMask;
+  rt::SpriteMask* hole = AddMask(scene, {0, 0}, 0.5f, "Layer1", 0, 5);
+  float overlayX = 10;
+  scene.render->AddOverlay(plate, [&](rt::RenderContext& ctx) { ctx.FillRect({overlayX, 10, 20, 20}, kGreen); });
+  auto drawn = [&] {
+    const int before = scene.render->framesDrawn();
+    scene.driver->Frame();
+    EXPECT_EQ(scene.render->lastFrameSkipped(), scene.render->framesDrawn() == before);
+    return scene.render->framesDrawn() > before;
+  };
+  EXPECT_TRUE(drawn()) << "the first frame";
+  EXPECT_FALSE(drawn());
+  const rt::Bitmap still = scene.render->ReadPixels();
+  EXPECT_TRUE(Near(scene.AtWorld(still, {1.5f, 0}), kRed));
+  EXPECT_TRUE(Near(scene.AtWorld(still, {0, 0}), kBlack)) << "the hole";
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"sprite moved", [&] { plate->object().SetLocalPosition({0.25f, 0, 0}); }},
+      {"sprite tinted", [&] { plate->color = kGreen; }},
+      {"sprite turned a little", [&] { plate->object().SetLocalRotation(3); }},
+      {"mask moved", [&] { hole->object().SetLocalPosition({0.5f, 0.5f, 0}); }},
+      {"overlay moved", [&] { overlayX = 12; }},
+      {"clear colour", [&] { scene.render->clearColor = kBlue; }},
+      {"window uncovered", [&] { scene.render->Invalidate(); }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_TRUE(drawn()) << c.what;
+    EXPECT_FALSE(drawn()) << c.what << ", then nothing";
+  }
+  EXPECT_TRUE(Near(scene.AtWorld(scene.render->ReadPixels(), {0.5f, 0.5f}), kBlue)) << "the last picture stays";
 }
 
 }  // namespace
