@@ -13,6 +13,7 @@
 #include "game/shell/CommandLine.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/MenuOpener.h"
+#include "game/shell/NotchPreview.h"
 #include "game/shell/Screens.h"
 #include "game/shell/demo_screen.h"
 #include "platform/physics/physics_world.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   rt::AddServiceClients(runtime);
   LevelBuilder::Install(runtime);
   RegisterScreens(runtime);
+  NotchPreview::CreateIfAsked(runtime);
 
   // --screen NAME opens that screen at once, --panel N the main menu's panel N
   // and --family strips|shapes picks the family of the level map (and of play).

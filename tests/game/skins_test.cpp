@@ -24,6 +24,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/MainMenu.h"
+#include "game/shell/NotchPreview.h"
 #include "game/shell/SafeArea.h"
 #include "game/shell/SafeCamera.h"
 #include "game/shell/SaveKeys.h"
@@ -502,6 +503,30 @@ TEST_F(Skins, EveryScreenFitsItsCanvasAndKeepsItsButtonsInTheSafeArea) {
         }
       }
     }
+  }
+}
+
+TEST_F(Skins, TheSimulatedNotchIsDrawnOverEveryScreenAndTakesNoTaps) {
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  runtime.settings().Set("device.safeArea.top", 0.05f);
+  runtime.settings().Set("device.safeArea.bottom", 0.02f);
+  runtime.settings().Set("device.safeArea.show", true);
+  NotchPreview::CreateIfAsked(runtime);
+  for (const char* screen : {"MainMenu", "GamePlay"}) {
+    SCOPED_TRACE(screen);
+    SharedObjects::EnsureGameManager(runtime);
+    runtime.LoadScreen(screen);
+    driver.Frames(3);
+    NotchPreview* notch = runtime.FindComponent<NotchPreview>();
+    ASSERT_NE(notch, nullptr) << "kept across screens";
+    const rt::Rect top = notch->Top->GetComponent<rt::RectTransform>()->pixelBounds();
+    const rt::Rect bottom = notch->Bottom->GetComponent<rt::RectTransform>()->pixelBounds();
+    EXPECT_NEAR(top.y, 0, 0.5f);
+    EXPECT_NEAR(top.h, 96, 0.5f);
+    EXPECT_NEAR(bottom.y + bottom.h, 1920, 0.5f);
+    EXPECT_NEAR(bottom.h, 38.4f, 0.5f);
+    rt::Object* hit = rt::UiSystem::Install(runtime).HitTest({540, 40});
+    EXPECT_TRUE(!hit || !hit->IsDescendantOf(&notch->object()));
   }
 }
 
