@@ -24,7 +24,7 @@ void Component::SetEnabled(bool enabled) {
 void Component::Destroy() {
   if (removed_ || !object_) return;
   removed_ = true;
-  ++Object::changeCount_;
+  object_->Changed();
   if (object_->isTemplate()) return;
   object_->runtime().QueueDestroy(this);
   OnDestroyRequested();

@@ -67,7 +67,7 @@ bool Object::inScene() const {
 void Object::Destroy() {
   if (destroyPending_) return;
   destroyPending_ = true;
-  ++changeCount_;
+  Changed();
   runtime_->QueueDestroy(this);
 }
 
@@ -79,7 +79,7 @@ void Object::KeepAcrossScreens() {
 void Object::SetParent(Object* parent, bool keepWorld) {
   if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(this))) return;
   if (parent && parent->template_ != template_) return;  // templates and screens don't mix
-  ++changeCount_;
+  Changed();
   const Affine world = localToWorld();
   const float worldRot = rotation();
   const float worldZ = position().z;
@@ -170,7 +170,7 @@ Vec3 Object::position() const {
 }
 
 void Object::SetPosition(Vec3 world) {
-  ++changeCount_;
+  Changed();
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -187,7 +187,7 @@ float Object::rotation() const {
 
 void Object::SetRotation(float worldDeg) {
   localRotation_ = worldDeg - (parent_ ? parent_->rotation() : 0);
-  ++changeCount_;
+  Changed();
 }
 
 Vec2 Object::lossyScale() const {

@@ -47,7 +47,7 @@ class Object : public Living {
   int layer() const { return layer_; }
   void SetLayer(int layer) {
     layer_ = layer;
-    ++changeCount_;
+    Changed();
   }
   // Creation order of the object, unique within a run.
   uint64_t serial() const { return serial_; }
@@ -82,17 +82,17 @@ class Object : public Living {
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++changeCount_;
+    Changed();
   }
   float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
   void SetLocalRotation(float deg) {
     localRotation_ = deg;
-    ++changeCount_;
+    Changed();
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
-    ++changeCount_;
+    Changed();
   }
   Vec3 position() const;  // world; z is the sum of the local z values
   void SetPosition(Vec3 world);
@@ -108,6 +108,13 @@ class Object : public Living {
   // objects (physics) compares it with the count it last saw to skip looking
   // at everything when nothing changed. Frame-loop thread only.
   static uint64_t changeCount() { return changeCount_; }
+  // The same count, of changes to watched objects only: those a system
+  // mirrors (physics marks every object of a body's or collider's chain). An
+  // object moving that nothing mirrors (an interface label) leaves it alone.
+  static uint64_t watchedChangeCount() { return watchedChangeCount_; }
+  // Marks the object watched for the rest of its life (copies start unwatched).
+  void Watch() const { watched_ = true; }
+  bool watched() const { return watched_; }
 
   // --- components
   // Adds a component. If the object is active in the hierarchy the component's
@@ -148,6 +155,12 @@ class Object : public Living {
   void VisitDepthFirst(bool includeInactive, F&& f) const;
 
   static inline uint64_t changeCount_ = 0;
+  static inline uint64_t watchedChangeCount_ = 0;
+  mutable bool watched_ = false;
+  void Changed() {
+    ++changeCount_;
+    if (watched_) ++watchedChangeCount_;
+  }
 
   Runtime* runtime_;
   std::string name_;

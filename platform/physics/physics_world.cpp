@@ -91,6 +91,7 @@ namespace {
 enum class ChainState { Same, Moved, Reparented, Gone };
 
 ChainLink LinkOf(const Object* o) {
+  o->Watch();  // its changes now count in Object::watchedChangeCount()
   const Vec3 p = o->localPosition();
   const Vec3 s = o->localScale();
   return {o, o->parent(), p.x, p.y, o->localRotation(), s.x, s.y};
@@ -608,7 +609,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   // outside the simulation step.
   void Sync(bool beforeStep, float dt) {
     Busy hold(busy);
-    if (Object::changeCount() != seenChanges) Scan();
+    if (Object::watchedChangeCount() != seenChanges) {
+      ++scans;
+      Scan();
+    }
     if (anyDead) {
       for (auto& j : joints)
         if (j->dead) DropJoint(*j);
@@ -690,7 +694,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       for (auto& c : colliders)
         for (b2Fixture* f : c->fixtures) f->Refilter();
     }
-    seenChanges = Object::changeCount();
+    seenChanges = Object::watchedChangeCount();
   }
 
   // Looks at every object the simulation mirrors, after something changed
@@ -855,9 +859,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       stepping = false;
     }
     ++steps;
-    const bool clean = Object::changeCount() == seenChanges;
+    const bool clean = Object::watchedChangeCount() == seenChanges;
     WriteBack();
-    if (clean) seenChanges = Object::changeCount();  // our own writes need no second look
+    if (clean) seenChanges = Object::watchedChangeCount();  // our own writes need no second look
     Collect();
     if (events.empty()) {
       FreeDead();
@@ -885,7 +889,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   bool matrixChanged = false;
   bool needBodies = false, needSettings = false, needColliders = false, needJoints = false;
   int pulls = 0;                 // joints still drawing their anchors together
-  uint64_t seenChanges = ~0ull;  // Object::changeCount() when the objects were last looked at
+  int scans = 0;
+  uint64_t seenChanges = ~0ull;  // Object::watchedChangeCount() when the objects were last looked at
   uint32_t nextColliderId = 1;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<BodyEntry*> moving;  // the dynamic bodies, for writing placements back
@@ -970,6 +975,7 @@ void PhysicsWorld::SetLayersTouch(int a, int b, bool touch) {
 }
 
 int PhysicsWorld::stepsTaken() const { return static_cast<int>(impl_->steps); }
+int PhysicsWorld::scans() const { return impl_->scans; }
 
 size_t PhysicsWorld::bodyCount() const {
   size_t n = 0;

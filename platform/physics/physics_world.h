@@ -89,6 +89,9 @@ class PhysicsWorld : public System {
 
   // Steps taken since the world was made.
   int stepsTaken() const;
+  // Looks over every mirrored object so far: only after one of them (or an
+  // object above one) moved, changed parent or layer, or is to be destroyed.
+  int scans() const;
   // Bodies in the simulation, the static bodies of colliders without a rigid body included.
   size_t bodyCount() const;
   // True while the simulation steps (contacts are only collected then).

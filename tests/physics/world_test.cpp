@@ -82,3 +82,32 @@ TEST(PhysicsWorldLate, WorldAddedAfterTheObjectsTakesThemIn) {
 }
 
 }  // namespace
+
+// Something moving that the world mirrors nothing of (an interface label)
+// costs no look over the mirrored objects; moving a body's parent still
+// carries the body along.
+TEST(PhysicsWorldChanges, OnlyMirroredObjectsMovingMakeTheWorldLook) {
+  rt::Log::SetConsole(false);
+  rt::Runtime runtime(PhysicsConfig(""));
+  rt::PhysicsWorld& world = rt::AddPhysics(runtime);
+  rt::HeadlessDriver driver(runtime);
+  rt::Object* rack = runtime.CreateObject("Rack");
+  rt::Object* plate = runtime.CreateObject("Plate", rack);
+  plate->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetGravityScale(0); });
+  plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.size = {1, 1}; });
+  rt::Object* label = runtime.CreateObject("Label");
+  driver.RunFor(0.5f);
+  const int looks = world.scans();
+  for (int i = 0; i < 10; ++i) {
+    label->SetLocalPosition({0.1f * static_cast<float>(i), 0, 0});
+    label->SetLocalRotation(static_cast<float>(i));
+    driver.Frame();
+  }
+  EXPECT_EQ(world.scans(), looks) << "the label is nobody's parent";
+  rack->SetLocalPosition({2, 1, 0});
+  driver.Frame();
+  EXPECT_GT(world.scans(), looks);
+  plate->GetComponent<rt::RigidBody>()->SetVelocity({1, 0});
+  driver.Frame();
+  EXPECT_NEAR(plate->position().x, 2 + 1 / 60.0f, 1e-3f) << "the body moved with its parent and goes on from there";
+}
