@@ -55,8 +55,10 @@ void BuildLoading(rt::Runtime& rt) {
   SharedObjects::AddWorldBackdrop(rt);
   rt::Object* canvas = UiKit::Safe(rt, UiKit::Canvas(rt, "Loading"));
   UiKit::Image(rt, canvas, "Logo", "art/logo.svg", {0.5f, 0.5f}, {0, 260}, {900, 360});
-  UiKit::Label(rt, canvas, "Title", "Loading...", 72, {0.5f, 0}, {0, 720}, {800, 100});
-  rt::Image* bar = Bar(rt, canvas, {0.5f, 0}, {0, 200});
+  // Placed from the middle, as the worker's path in the world is, so the
+  // three keep together on taller screens.
+  UiKit::Label(rt, canvas, "Title", "Loading...", 72, {0.5f, 0.5f}, {0, -240}, {800, 100});
+  rt::Image* bar = Bar(rt, canvas, {0.5f, 0.5f}, {0, -760});
   rt.CreateObject("LoadScene")->AddComponent<LoadScene>([&](LoadScene& l) {
     l.Loading = bar;
     l.Seconds = seconds;
