@@ -22,6 +22,7 @@
 #include "platform/core/app_options.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/device/calendar.h"
 #include "platform/render/app.h"
 #include "platform/ui/ui_system.h"
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     return 3;
   }
   rt::UiSystem::Install(runtime);
+  // A window follows the system's clock; headless runs keep to their fixed steps.
+  rt::Calendar::Of(runtime).FollowSystemClock(!options.headless);
 
   if (rt::HasExtraFlag(options, "--demo")) {
     RegisterDemoScreen(runtime);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CurrentMenu.h"
+#include "DailyRewardPanel.h"
 #include "GameManager.h"
 #include "GamePlayScreen.h"
 #include "GotoScene.h"
@@ -77,8 +78,8 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
     OnClick(b, menu, "play", [mode](MainMenu& m) { m.SelectMode(mode); });
   }
 
-  // The daily reward and skins entries open their panels once those are built;
-  // until then they stay hidden ("menu.dailyReward", "menu.skins").
+  // The daily reward and skins entries, each shown when its setting says so
+  // ("menu.dailyReward", "menu.skins").
   struct Entry {
     const char* name;
     const char* face;
@@ -295,10 +296,12 @@ void MainMenuScreen::Build(rt::Runtime& rt) {
       {{"Rate", "art/icon_rate.svg", "Rate us", [menu = rt::Ref<MainMenu>(menu)] { if (menu) menu->RateUs(); }},
        {"Privacy", "art/icon_privacy.svg", "Privacy", [menu = rt::Ref<MainMenu>(menu)] { if (menu) menu->PrivacyPolicy(); }},
        {"More", "art/icon_more.svg", "More games", [menu = rt::Ref<MainMenu>(menu)] { if (menu) menu->MoreGames(); }}});
+  const DailyRewardPanel daily =
+      DailyRewardPanel::Build(rt, canvas, home->Find("Daily_Btn")->GetComponent<rt::Button>());
   rt::Object* quit = BuildQuit(rt, canvas, menu);
 
   menu->Panels = {home, skins, map};
-  menu->Popups = {settings};
+  menu->Popups = {settings, daily.panel, daily.popup};
   menu->Quit_Panel = quit;
   menuObj->SetActive(true);
 }

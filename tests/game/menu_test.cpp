@@ -60,6 +60,8 @@ class Menu : public ::testing::Test {
   MainMenu* Open() {
     runtime.LoadScreen("MainMenu");
     driver.Frame();
+    // The daily reward greets a new player's open claim with its pop-up; these tests go past it.
+    if (rt::Object* popup = runtime.FindObject("PopupReward")) popup->SetActive(false);
     return runtime.FindComponent<MainMenu>();
   }
   LevelSelection* Map() { return runtime.FindComponent<LevelSelection>(true); }

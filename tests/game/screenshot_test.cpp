@@ -2,6 +2,7 @@
 // frame of the picture, writes the same picture as a run of the same frames
 // and seed that draws every frame (settings "render.headlessDrawsEveryFrame").
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

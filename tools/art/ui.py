@@ -160,6 +160,17 @@ def tile_selected_ring():
     return d
 
 
+def tile_today_ring():
+    """Warm ring round the daily reward slot the next claim pays (no badge)."""
+    d = Doc(280, 280)
+    x, y, w, h, r = 8, 4, 264, 262, 46
+    ring = rrect_d(x, y, w, h, r)
+    d.add(path(ring, fill="none", stroke="#c26a00", stroke_width=12, transform="translate(0 3)"))
+    d.add(path(ring, fill="none", stroke="#ffab2e", stroke_width=11))
+    d.add(path(ring, fill="none", stroke="#ffe3a3", stroke_width=3, opacity=0.8))
+    return d
+
+
 def tile_glow():
     """The spin wheel's highlight: a warm glowing ring round the tile."""
     d = Doc(280, 280)
@@ -393,6 +404,7 @@ def build(out):
     level_button("current").save(f"{out}/level_button_current.svg")
     tile().save(f"{out}/tile.svg")
     tile_selected_ring().save(f"{out}/tile_selected_ring.svg")
+    tile_today_ring().save(f"{out}/tile_today_ring.svg")
     tile_glow().save(f"{out}/tile_glow.svg")
     tile_veil().save(f"{out}/tile_veil.svg")
     tag_new().save(f"{out}/tag_new.svg")
