@@ -56,6 +56,11 @@ double CpuSeconds() {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 double PeakRssMb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -230,27 +235,47 @@ void BM_LevelChange(benchmark::State& state) {
   const int count = GameManager::Instance->Mode == LevelType::Shapes ? GameManager::Instance->Shapes_level
                                                                      : GameManager::Instance->Strips_Level;
   int level = 0;
-  Clock::duration worstFrame{}, change{};
-  auto next = [&](bool measure) {
+  // Wall time, and this thread's processor time (what a busy machine disturbs least).
+  struct Times {
+    double wall = 0, cpu = 0;
+  };
+  Times change, worst, changeBare;
+  auto frame = [&] {
+    const auto w0 = Clock::now();
+    const double c0 = ThreadCpuSeconds();
+    driver.Frame();
+    return Times{Ms(Clock::now() - w0), (ThreadCpuSeconds() - c0) * 1000};
+  };
+  auto next = [&](bool measure, Times& total) {
     GameManager::Instance->LevelNo = level++ % count;
     g.runtime->LoadScreen("GamePlay");
-    const auto t0 = Clock::now();
-    driver.Frame();  // the frame of the request ends with the load
-    driver.Frame();  // the first gameplay frame
-    const auto t1 = Clock::now();
-    auto worst = t1 - t0;
+    const Times request = frame();  // the frame of the request ends with the load
+    const Times first = frame();    // the first gameplay frame
+    Times w{std::max(request.wall, first.wall), std::max(request.cpu, first.cpu)};
     for (int i = 0; i < 30; ++i) {  // screws show, plates start to fall
-      const auto a = Clock::now();
-      driver.Frame();
-      worst = std::max(worst, Clock::now() - a);
+      const Times t = frame();
+      w = {std::max(w.wall, t.wall), std::max(w.cpu, t.cpu)};
     }
-    if (measure) change += t1 - t0, worstFrame = std::max(worstFrame, worst);
+    if (!measure) return;
+    total.wall += request.wall + first.wall, total.cpu += request.cpu + first.cpu;
+    worst = {std::max(worst.wall, w.wall), std::max(worst.cpu, w.cpu)};
   };
-  for (int i = 0; i < count; ++i) next(false);
-  for (auto _ : state) next(true);
+  for (int i = 0; i < count; ++i) next(false, change);
+  rt::TextureCache& cache = g.render().backend().textures();
+  const int rasterised = cache.rasterised();
+  for (auto _ : state) next(true, change);
   const double n = static_cast<double>(state.iterations());
-  state.counters["change_ms"] = Ms(change) / n;
-  state.counters["worstFrame_ms"] = Ms(worstFrame);
+  state.counters["rasterisedPerChange"] = (cache.rasterised() - rasterised) / n;
+  state.counters["textureMB"] = static_cast<double>(cache.bytes()) / (1 << 20);
+  state.counters["change_ms"] = change.wall / n;
+  state.counters["change_cpu_ms"] = change.cpu / n;
+  state.counters["worstFrame_ms"] = worst.wall;
+  state.counters["worstFrame_cpu_ms"] = worst.cpu;
+  // The same changes without drawing: the share of building the screen.
+  g.render().SetDrawing(false);
+  for (int i = 0; i < state.iterations(); ++i) next(true, changeBare);
+  g.render().SetDrawing(true);
+  state.counters["changeWithoutDrawing_cpu_ms"] = changeBare.cpu / n;
   state.counters["peakRssMB"] = PeakRssMb();
 }
 BENCHMARK(BM_LevelChange)->Unit(benchmark::kMillisecond)->Iterations(24);

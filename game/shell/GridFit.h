@@ -1,7 +1,7 @@
 // Keeps a grid of equal cells inside its element's height: when `rows` rows
 // of `cell` canvas units (plus `gap` between them) no longer fit, as on a
-// short screen or with a notch and banners, every child is scaled down by
-// the same amount, never up. The children place themselves by their anchors.
+// short screen or with a notch and banners, its children (the grid's cells,
+// laid out at full size) are scaled down about their centres, never up.
 #pragma once
 
 #include "platform/core/object.h"

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kTile = 250;
 constexpr float kColumn = 300;  // from one column's centre to the next
+constexpr float kRow = 280;     // from one row's centre to the next
 constexpr int kColumns = 3;
 
 // An overlay over the whole tile, hidden until its state shows it.
@@ -28,13 +29,10 @@ rt::Object* Overlay(rt::Runtime& rt, rt::Object* tile, const char* name, const c
   return o;
 }
 
-// Rows share the grid's height evenly, so a shorter screen (a notch, a
-// banner) only brings them closer together.
-UnlockItem* Tile(rt::Runtime& rt, rt::Object* grid, Spin_Item kind, int index, int rows, BGBranchSpin& panel) {
+UnlockItem* Tile(rt::Runtime& rt, rt::Object* cells, Spin_Item kind, int index, int rows, BGBranchSpin& panel) {
   const int row = index / kColumns, column = index % kColumns;
-  const rt::Vec2 anchor{0.5f, 1 - (row + 0.5f) / static_cast<float>(rows)};
-  rt::Object* o = UiKit::Rect(rt, grid, "Tile" + std::to_string(index + 1), anchor, {(column - 1) * kColumn, 0},
-                              {kTile, kTile}, false);
+  const rt::Vec2 at{(column - 1) * kColumn, ((rows - 1) / 2.0f - row) * kRow};
+  rt::Object* o = UiKit::Rect(rt, cells, "Tile" + std::to_string(index + 1), {0.5f, 0.5f}, at, {kTile, kTile}, false);
   o->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/tile.svg", {kTile, kTile}); });
   o->AddComponent<rt::Button>();
   // The picture sits in the tile's well: a background or board fitted whole, a screw head larger.
@@ -70,7 +68,9 @@ std::vector<rt::Ref<UnlockItem>>& TilesOf(BGBranchSpin& panel, Spin_Item kind) {
 }  // namespace
 
 Spin* SkinsPanel::BuildPage(rt::Runtime& rt, rt::Object* page, Spin_Item kind, BGBranchSpin& panel) {
-  // The grid sits between the page's title and the wheel's button.
+  // The grid sits in the middle of the room between the page's title and the
+  // wheel's button, scaled down as a whole when that room is short (a notch,
+  // banners, a small tablet).
   rt::Object* grid = UiKit::Fill(rt, page, "Grid");
   grid->GetComponent<rt::RectTransform>()->Stretch(0, 250, 0, 140);
   std::vector<rt::Ref<UnlockItem>>& tiles = TilesOf(panel, kind);
@@ -78,9 +78,10 @@ Spin* SkinsPanel::BuildPage(rt::Runtime& rt, rt::Object* page, Spin_Item kind, B
   grid->AddComponent<GridFit>([&](GridFit& f) {
     f.rows = rows;
     f.cell = kTile;
-    f.gap = 16;
+    f.gap = kRow - kTile;
   });
-  for (int i = 0; i < count; ++i) tiles.emplace_back(Tile(rt, grid, kind, i, rows, panel));
+  rt::Object* cells = UiKit::Rect(rt, grid, "Cells", {0.5f, 0.5f}, {}, {kColumns * kColumn, rows * kRow});
+  for (int i = 0; i < count; ++i) tiles.emplace_back(Tile(rt, cells, kind, i, rows, panel));
 
   // The wheel's button: "SPIN" over its price.
   rt::Button* button =

@@ -63,6 +63,12 @@ Color ParseColour(const std::string& hex, Color fallback) {
   return end && *end == '\0' ? Color::FromHex(static_cast<uint32_t>(v)) : fallback;
 }
 
+// 0xRRGGBB as the renderer rounds a tint.
+uint32_t RgbBytes(Color c) {
+  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
 struct SortKey {
   int layer, order;
   bool operator<(const SortKey& o) const { return layer != o.layer ? layer < o.layer : order < o.order; }
@@ -176,14 +182,15 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
   // Sprites are rasterised at the whole-pixel size they cover, and an upright
   // sprite is drawn at exactly that size, so the pixels are copied 1:1.
   // Particles, whose size changes every frame, share sizes in steps.
-  auto textureFor = [&](const Sprite& s, Placement& p, bool silhouette, bool stepped) -> TextureRef {
+  auto textureFor = [&](const Sprite& s, Placement& p, bool silhouette, bool stepped,
+                        uint32_t tint = 0xffffff) -> TextureRef {
     const int w = stepped ? Bucket(p.dst.w) : std::max(1, static_cast<int>(std::lround(p.dst.w)));
     const int h = stepped ? Bucket(p.dst.h) : std::max(1, static_cast<int>(std::lround(p.dst.h)));
     if (!stepped) {
       const float cx = p.dst.x + p.dst.w * 0.5f, cy = p.dst.y + p.dst.h * 0.5f;
       p.dst = {std::round(cx - w * 0.5f), std::round(cy - h * 0.5f), static_cast<float>(w), static_cast<float>(h)};
     }
-    if (const ShapeArt* shape = s.shape()) return cache.Shape(*shape, s.sourceKey(), w, h, silhouette);
+    if (const ShapeArt* shape = s.shape()) return cache.Shape(*shape, s.sourceKey(), w, h, silhouette, tint);
     return cache.File(s.path(), w, h, 1, silhouette);
   };
 
@@ -246,7 +253,14 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
   // --- drawing
   auto drawSprite = [&](Item& it, Color tint) {
     const SpriteRenderer& r = *it.sprite;
-    TextureRef t = textureFor(r.sprite, it.place, false, false);
+    // A shape (a plate) carries its colour in its pixels: the renderer then
+    // copies it without multiplying every pixel, upright or turned.
+    uint32_t baked = 0xffffff;
+    if (r.sprite.shape() && (tint.r < 1 || tint.g < 1 || tint.b < 1)) {
+      baked = RgbBytes(tint);
+      tint = {1, 1, 1, tint.a};
+    }
+    TextureRef t = textureFor(r.sprite, it.place, false, false, baked);
     backend_->DrawTexture(t.get(), {}, it.place.dst, tint, it.place.angle, r.flipX, r.flipY != it.place.mirrored);
     ++stats_.sprites;
   };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
@@ -127,12 +128,26 @@ TextureRef TextureCache::File(const std::string& file, int w, int h, float densi
   return Add(key, std::move(img), silhouette);
 }
 
-TextureRef TextureCache::Shape(const ShapeArt& art, const std::string& key, int w, int h, bool silhouette) {
+TextureRef TextureCache::Shape(const ShapeArt& art, const std::string& key, int w, int h, bool silhouette,
+                               uint32_t tint) {
   w = std::max(1, w), h = std::max(1, h);
-  const std::string k = key + "@" + std::to_string(w) + "x" + std::to_string(h) + (silhouette ? "#silhouette" : "");
+  std::string k = key + "@" + std::to_string(w) + "x" + std::to_string(h) + (silhouette ? "#silhouette" : "");
+  tint &= 0xffffff;
+  if (tint != 0xffffff) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06x", static_cast<unsigned>(tint));
+    k += hex;
+  }
   if (TextureRef t = Find(k)) return t;
   ++rasterised_;
-  return Add(k, RasterizeShape(art, w, h), silhouette);
+  Bitmap image = RasterizeShape(art, w, h);
+  if (tint != 0xffffff) {
+    // The renderer's own colour modulation: c * m / 255, rounded down.
+    const unsigned m[3] = {tint >> 16 & 0xff, tint >> 8 & 0xff, tint & 0xff};
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+      for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>(image.rgba[i + c] * m[c] / 255);
+  }
+  return Add(k, std::move(image), silhouette);
 }
 
 void TextureCache::EndFrame() {

@@ -6,6 +6,7 @@
 // used first), so art stays rasterised across screen loads within that budget.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -29,8 +30,11 @@ class TextureCache {
   // PNG: its own size whatever w and h say. Null (logged once) when unreadable.
   // A silhouette is the same alpha in plain white (mask shapes).
   TextureRef File(const std::string& file, int w, int h, float density = 1, bool silhouette = false);
-  // A generated shape at w x h pixels, cached under `key`.
-  TextureRef Shape(const ShapeArt& art, const std::string& key, int w, int h, bool silhouette = false);
+  // A generated shape at w x h pixels, cached under `key`. A `tint` other
+  // than white is carried in the pixels (as drawing with it would multiply
+  // them), so the texture is drawn untinted.
+  TextureRef Shape(const ShapeArt& art, const std::string& key, int w, int h, bool silhouette = false,
+                   uint32_t tint = 0xffffff);
   // A texture made from an image, cached under `key`; `make` runs only when missing.
   template <class Make>
   TextureRef Custom(const std::string& key, Make&& make) {
