@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "PopIn.h"
 #include "UiKit.h"
 #include "game/economy/DailyReward.h"
 #include "platform/core/log.h"
@@ -89,6 +90,7 @@ DailyRewardPanel DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt
   rt::Object* panel = Cover(rt, canvas, "Daily_Panel");
   const rt::Vec2 cardSize{940, 1360};
   rt::Object* card = UiKit::Rect(rt, panel, "Card", kMiddle, {0, -30}, cardSize);
+  card->AddComponent<PopIn>();
   card->AddComponent<rt::Image>([&](rt::Image& i) {
     i.sprite = rt::Sprite::FromFile("art/panel.svg", {900, 1100});
     i.type = rt::ImageType::Sliced;
@@ -126,6 +128,7 @@ DailyRewardPanel DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt
   // --- the pop-up
   rt::Object* popup = Cover(rt, canvas, "PopupReward");
   rt::Object* popCard = UiKit::Rect(rt, popup, "Card", kMiddle, {0, 40}, {780, 860});
+  popCard->AddComponent<PopIn>();
   popCard->AddComponent<rt::Image>([](rt::Image& i) {
     i.sprite = rt::Sprite::FromFile("art/panel.svg", {900, 1100});
     i.type = rt::ImageType::Sliced;

@@ -223,6 +223,11 @@ TEST_F(Daily, TheCountdownRunsDownToTheOpenClaim) {
 TEST_F(Daily, ThePopupOpensOncePerScreenLoadAndAfterEachClaim) {
   ASSERT_TRUE(Load());
   EXPECT_TRUE(Popup()) << "an open claim at the first refresh";
+  rt::Object* card = reward->PopupReward->Find("Card");
+  driver.Frame();
+  EXPECT_LT(card->localScale().x, 0.99f) << "it eases in";
+  driver.RunFor(0.3f);
+  EXPECT_FLOAT_EQ(card->localScale().x, 1);
   ClosePopup();
   driver.Frames(30);
   EXPECT_FALSE(Popup()) << "once per load";
