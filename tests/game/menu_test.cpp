@@ -232,6 +232,29 @@ TEST_F(Menu, TheNewestLevelIsInViewAnywhereInALongList) {
   }
 }
 
+// A drag that starts on a level button scrolls the list and opens nothing.
+TEST_F(Menu, DraggingOverTheButtonsScrollsTheList) {
+  runtime.settings().Set("levels.strips", 120);
+  runtime.store().SetInt(SaveKeys::UnlockLevels(LevelType::Strips), 60);
+  runtime.store().SetInt(SaveKeys::PreLevel(LevelType::Strips), 60);
+  MainMenu* menu = Open();
+  LevelSelection* map = ShowMap(menu, LevelType::Strips);
+  const float before = map->scrollView->anchoredPosition().y;
+  const rt::Rect b = Button(58)->GetComponent<rt::RectTransform>()->pixelBounds();
+  rt::Vec2 at{b.x + b.w / 2, b.y + b.h / 2};
+  ui->PointerDown(at);
+  for (int i = 0; i < 10; ++i) {
+    at.y -= 50;
+    ui->PointerMove(at);
+    driver.Frame();
+  }
+  ui->PointerUp(at);
+  driver.RunFor(1);
+  EXPECT_GT(map->scrollView->anchoredPosition().y, before + 400) << "the list follows the finger up";
+  EXPECT_EQ(GameManager::Instance->SceneName, "");
+  EXPECT_EQ(runtime.screenName(), "MainMenu");
+}
+
 TEST_F(Menu, LockedAndUnavailableButtonsDoNothing) {
   // Strips has more levels than Shapes: a Strips filling binds buttons that
   // are beyond the Shapes count.
@@ -348,6 +371,15 @@ TEST_F(Menu, TheBackKeyClosesThePopUpThenGoesHomeThenAsksToQuit) {
   EXPECT_TRUE(settings->activeSelf());
   ASSERT_TRUE(ui->Back());
   EXPECT_FALSE(settings->activeSelf());
+  // A pop-up listed by the menu (the daily reward's) closes the same way.
+  rt::Object* daily = runtime.CreateObject("Daily_Panel", nullptr, false);
+  menu->Daily_Panel = daily;
+  menu->Popups.emplace_back(daily);
+  menu->DailyReward();
+  EXPECT_TRUE(daily->activeSelf());
+  ASSERT_TRUE(ui->Back());
+  EXPECT_FALSE(daily->activeSelf());
+  EXPECT_EQ(menu->currentPanel, 0);
 
   menu->SelectMode(1);
   ASSERT_TRUE(ui->Back());
