@@ -9,8 +9,9 @@
 //                                near-upright ones drawn upright), interleaved
 //   BM_LevelChange               from the request for the next level to its
 //                                first frame, and the longest frame on the way
-//   BM_IdleMenu                  frames drawn and the share of one core used
-//                                per second of an idle main menu in a window
+//   BM_IdleWindow                frames drawn and the share of one core used
+//                                per second of an idle main menu (0) and an
+//                                idle board (1) in a window
 //                                (SDL's dummy video driver)
 //
 // Run from a release build: build/release/bench/bench_speed
@@ -303,10 +304,12 @@ class IdleProbe : public rt::ComponentOf<IdleProbe> {
   }
 };
 
-void BM_IdleMenu(benchmark::State& state) {
+// state.range(0): 0 the main menu, 1 the heaviest level's board (its
+// countdown label changes once a second).
+void BM_IdleWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   for (auto _ : state) {
-    Game g({"--size", "540x960", "--software"}, "MainMenu");
+    Game g({"--size", "540x960", "--software"}, state.range(0) ? "GamePlay" : "MainMenu");
     if (!g.app) {
       state.SkipWithError("no window on the dummy driver");
       return;
@@ -319,7 +322,7 @@ void BM_IdleMenu(benchmark::State& state) {
     state.counters["coreShare"] = probe->cpu / probe->wall;
   }
 }
-BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleWindow)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

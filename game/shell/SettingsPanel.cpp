@@ -29,13 +29,14 @@ rt::Object* SettingsPanel::Build(rt::Runtime& rt, rt::Object* canvas, const std:
     mark->object().SetActive(false);
     return std::make_pair(b, &mark->object());
   };
-  auto [soundBtn, soundMark] = toggle("Sound", "art/icon_sound.svg", -150);
-  auto [musicBtn, musicMark] = toggle("Music", "art/icon_music.svg", 150);
+  // Pairs, not structured bindings: the browser build's compiler cannot capture those.
+  const auto sound = toggle("Sound", "art/icon_sound.svg", -150);
+  const auto music = toggle("Music", "art/icon_music.svg", 150);
   panel->AddComponent<SounOnOff>([&](SounOnOff& s) {
-    s.Sound = soundBtn;
-    s.S_Cancel = soundMark;
-    s.Music = musicBtn;
-    s.M_Cancel = musicMark;
+    s.Sound = sound.first;
+    s.S_Cancel = sound.second;
+    s.Music = music.first;
+    s.M_Cancel = music.second;
   });
   for (size_t i = 0; i < links.size(); ++i) {
     const Link& l = links[i];

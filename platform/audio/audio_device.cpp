@@ -34,6 +34,11 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
   if (auto d = shared.lock()) return d;
   auto d = std::shared_ptr<AudioDevice>(new AudioDevice());
   shared = d;
+#ifdef __EMSCRIPTEN__
+  // The page keeps its sound device: the browser lets sound start only after
+  // a gesture, and SDL's audio callback may still be queued for a closed one.
+  static const std::shared_ptr<AudioDevice> kept = d;
+#endif
   return d;
 }
 

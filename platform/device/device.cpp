@@ -1,6 +1,9 @@
 #include "platform/device/device.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -112,6 +115,10 @@ bool HeadlessRun() {
 }
 
 bool SpawnOpener(const std::string& address) {
+#ifdef __EMSCRIPTEN__
+  // In the browser: a new tab (the address is a checked web address).
+  return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank") ? 1 : 0; }, address.c_str()) != 0;
+#else
   // No shell: the address is one argument of the desktop's opener.
   std::string program = "xdg-open";
   std::string arg = address;
@@ -123,6 +130,7 @@ bool SpawnOpener(const std::string& address) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+#endif
 }
 
 }  // namespace

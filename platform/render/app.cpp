@@ -1,6 +1,9 @@
 #include "platform/render/app.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -173,8 +176,41 @@ void App::PumpEvents() {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser calls one frame per animation frame, with real time between them.
+struct BrowserLoop {
+  App* app;
+  Runtime* runtime;
+  double last;
+  bool first = true;
+};
+
+void BrowserFrame(void* arg) {
+  auto* loop = static_cast<BrowserLoop*>(arg);
+  loop->app->PumpEvents();
+  if (loop->runtime->quitRequested()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  const double now = emscripten_get_now();
+  loop->runtime->Step(static_cast<float>((now - loop->last) / 1000.0));
+  loop->last = now;
+  if (loop->first) {
+    loop->first = false;
+    EM_ASM({ if (Module.sfFirstFrame) Module.sfFirstFrame(); });
+  }
+}
+}  // namespace
+#endif
+
 int App::Run() {
   if (!render_) return 1;
+#ifdef __EMSCRIPTEN__
+  // Never returns: main's locals stay as they are while the page runs frames.
+  static BrowserLoop loop{this, &runtime_, emscripten_get_now()};
+  emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
+#endif
   const std::string screenshot = ExtraOption(options_, "--screenshot");
   const bool headless = options_.headless;
   int frames = options_.frames;

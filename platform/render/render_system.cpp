@@ -69,6 +69,10 @@ uint32_t RgbBytes(Color c) {
   return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
+// Frames of a screen whose art is noted, and textures made ahead per frame.
+constexpr int kRecordFrames = 10;
+constexpr int kPreparePerFrame = 2;
+
 struct SortKey {
   int layer, order;
   bool operator<(const SortKey& o) const { return layer != o.layer ? layer < o.layer : order < o.order; }
@@ -142,6 +146,20 @@ void RenderSystem::OnRender(Runtime& runtime) {
   camera_.SetOutput(backend_->outputSize());
   lastSkipped_ = false;
   if (!drawing_) return;
+  TextureCache& cache = backend_->textures();
+  // The first frames of each screen note the art it asks for.
+  if (runtime.screenName() != screen_) {
+    screen_ = runtime.screenName();
+    screenArt_[screen_].clear();
+    recordFrames_ = kRecordFrames;
+    cache.Record(&screenArt_[screen_]);
+  } else if (recordFrames_ > 0 && --recordFrames_ == 0) {
+    cache.Record(nullptr);
+  }
+  for (int made = 0; made < kPreparePerFrame && !preparing_.empty();) {
+    made += cache.Make(preparing_.back());
+    preparing_.pop_back();
+  }
   if (skipUnchanged_) {
     backend_->BeginRehearsal(clearColor);
     DrawWorld(runtime);
@@ -163,6 +181,12 @@ void RenderSystem::OnRender(Runtime& runtime) {
   DrawDebugLines();
   backend_->EndFrame(capture_);
   ++framesDrawn_;
+}
+
+void RenderSystem::PrepareScreen(const std::string& name) {
+  auto it = screenArt_.find(name);
+  if (it == screenArt_.end() || name == screen_) return;
+  preparing_.assign(it->second.rbegin(), it->second.rend());  // taken from the back: first asked, first made
 }
 
 void RenderSystem::DrawWorld(Runtime& runtime) {

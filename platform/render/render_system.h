@@ -28,6 +28,7 @@
 #include "platform/render/camera2d.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/render_context.h"
+#include "platform/render/texture_cache.h"
 
 namespace rt {
 
@@ -108,6 +109,12 @@ class RenderSystem : public System {
   bool lastFrameSkipped() const { return lastSkipped_; }
   // The next frame is drawn whatever it looks like (the window was uncovered).
   void Invalidate() { printValid_ = false; }
+  // Makes the art the screen `name` asked for in its first frames the last
+  // time it was on (SVG rasterisations and shapes), a few textures a frame,
+  // so that its first frame finds them made: called while a loading bar
+  // shows. Nothing for a screen not yet seen.
+  void PrepareScreen(const std::string& name);
+  size_t preparing() const { return preparing_.size(); }
   // Counters of the last frame, for tests and the bench.
   struct Stats {
     int sprites = 0;        // renderer draws (particles included)
@@ -142,6 +149,11 @@ class RenderSystem : public System {
   bool debugView_ = false;
   bool capture_ = false;
   bool drawing_ = true;
+  // Per screen: the textures its first frames asked for.
+  std::unordered_map<std::string, std::vector<TextureCache::Recipe>> screenArt_;
+  std::string screen_;
+  int recordFrames_ = 0;
+  std::vector<TextureCache::Recipe> preparing_;
   bool skipUnchanged_ = false;
   bool lastSkipped_ = false;
   bool printValid_ = false;

@@ -1,6 +1,7 @@
 #include "platform/render/shape_art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -19,6 +20,27 @@ Rect ShapeArt::Bounds() const {
     x1 = std::max(x1, x1 + shadowOffset.x + s), y1 = std::max(y1, y1 + shadowOffset.y + s);
   }
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RoundCorner(Vec2 prev, Vec2 cur, Vec2 next, float radius, CornerArc& arc) {
+  Vec2 a = prev - cur, b = next - cur;
+  const float la = a.Length(), lb = b.Length();
+  if (la <= 0 || lb <= 0) return false;
+  a = a / la, b = b / lb;
+  const float half = std::acos(std::clamp(Dot(a, b), -1.0f, 1.0f)) * 0.5f;  // half the corner angle
+  // Distance from the corner to the tangent points, limited to half of each edge.
+  const float t = std::min({radius / std::tan(half), la * 0.5f, lb * 0.5f});
+  arc.from = cur + a * t, arc.to = cur + b * t;
+  arc.radius = t * std::tan(half);
+  // The centre lies along the bisector.
+  const Vec2 bis = a + b;
+  const float lbis = bis.Length();
+  if (lbis < 1e-6f || arc.radius <= 0) {
+    arc.radius = 0;
+    return true;
+  }
+  arc.centre = cur + bis / lbis * (arc.radius / std::sin(half));
+  return true;
 }
 
 std::string ShapeArt::Key() const {

@@ -34,6 +34,16 @@ struct ShapeArt {
   std::string Key() const;
 };
 
+// The arc that rounds the corner at `cur` (between `prev` and `next`) with
+// `radius`, limited to half of each edge: from `from` to `to` about `centre`,
+// the short way round. False for an edge without length (skip the corner);
+// `radius` 0 for a corner without angle (a straight line from -> to).
+struct CornerArc {
+  Vec2 from, to, centre;
+  float radius = 0;
+};
+bool RoundCorner(Vec2 prev, Vec2 cur, Vec2 next, float radius, CornerArc& arc);
+
 // A ready-made rounded bar (a Strips plate): length along x, centred on the
 // origin, with holes at the given x positions.
 ShapeArt BarShape(float length, float width, const std::vector<float>& holeX, float holeRadius);

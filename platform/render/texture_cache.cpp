@@ -114,6 +114,7 @@ TextureRef TextureCache::File(const std::string& file, int w, int h, float densi
   }
   w = std::max(1, w), h = std::max(1, h);
   const std::string key = file + "@" + std::to_string(w) + "x" + std::to_string(h) + variant;
+  if (recording_) Note({key, file, nullptr, {}, w, h, density, silhouette, 0xffffff});
   if (TextureRef t = Find(key)) return t;
   if (failed_.count(file)) return nullptr;
   std::string error;
@@ -138,6 +139,7 @@ TextureRef TextureCache::Shape(const ShapeArt& art, const std::string& key, int 
     std::snprintf(hex, sizeof hex, "#%06x", static_cast<unsigned>(tint));
     k += hex;
   }
+  if (recording_) Note({k, {}, std::make_shared<const ShapeArt>(art), key, w, h, 1, silhouette, tint});
   if (TextureRef t = Find(k)) return t;
   ++rasterised_;
   Bitmap image = RasterizeShape(art, w, h);
@@ -148,6 +150,27 @@ TextureRef TextureCache::Shape(const ShapeArt& art, const std::string& key, int 
       for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>(image.rgba[i + c] * m[c] / 255);
   }
   return Add(k, std::move(image), silhouette);
+}
+
+void TextureCache::Record(std::vector<Recipe>* out) {
+  recording_ = out;
+  recorded_.clear();
+  if (out)
+    for (const Recipe& r : *out) recorded_.insert(r.key);
+}
+
+void TextureCache::Note(Recipe r) {
+  if (recorded_.insert(r.key).second) recording_->push_back(std::move(r));
+}
+
+bool TextureCache::Make(const Recipe& r) {
+  if (Has(r.key)) return false;
+  std::vector<Recipe>* recording = recording_;
+  recording_ = nullptr;  // making ahead is not asking
+  if (r.shape) Shape(*r.shape, r.shapeKey, r.w, r.h, r.silhouette, r.tint);
+  else File(r.file, r.w, r.h, r.density, r.silhouette);
+  recording_ = recording;
+  return true;
 }
 
 void TextureCache::EndFrame() {

@@ -47,6 +47,24 @@ class TextureCache {
   // Uploads an image as a texture (not cached).
   TextureRef Upload(const Bitmap& image, const std::string& key) const;
 
+  // How a texture asked for by File or Shape was made, to make it again
+  // ahead of need (a screen's art while the loading bar before it shows).
+  struct Recipe {
+    std::string key;
+    std::string file;  // empty for a shape
+    std::shared_ptr<const ShapeArt> shape;
+    std::string shapeKey;
+    int w = 0, h = 0;
+    float density = 1;
+    bool silhouette = false;
+    uint32_t tint = 0xffffff;
+  };
+  // While set, every texture asked for is added to `out` once (by key).
+  void Record(std::vector<Recipe>* out);
+  // Makes the texture of a recipe unless it is cached; true when it had to.
+  bool Make(const Recipe& r);
+  bool Has(const std::string& key) const { return entries_.count(key) > 0; }
+
   void EndFrame();
   size_t size() const { return entries_.size(); }
   int keepFrames = 180;
@@ -70,6 +88,9 @@ class TextureCache {
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<std::string, Vec2> svgSize_;  // the own size of each SVG read (read once)
   std::unordered_set<std::string> failed_;
+  std::vector<Recipe>* recording_ = nullptr;
+  std::unordered_set<std::string> recorded_;
+  void Note(Recipe r);
   uint64_t frame_ = 0;
   size_t bytes_ = 0;
   int rasterised_ = 0;

@@ -84,33 +84,19 @@ void OutlinePath(cairo_t* cr, const std::vector<Vec2>& pts, float radius) {
   }
   for (size_t i = 0; i < n; ++i) {
     const Vec2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
-    Vec2 a = prev - cur, b = next - cur;
-    const float la = a.Length(), lb = b.Length();
-    if (la <= 0 || lb <= 0) continue;
-    a = a / la, b = b / lb;
-    const float cosT = std::clamp(Dot(a, b), -1.0f, 1.0f);
-    const float half = std::acos(cosT) * 0.5f;  // half the corner angle
-    // Distance from the corner to the tangent points, limited to half of each edge.
-    float t = radius / std::tan(half);
-    t = std::min({t, la * 0.5f, lb * 0.5f});
-    const float r = t * std::tan(half);
-    const Vec2 p1 = cur + a * t, p2 = cur + b * t;
-    if (i == 0) cairo_move_to(cr, p1.x, p1.y);
-    else cairo_line_to(cr, p1.x, p1.y);
-    // Arc centre along the bisector.
-    Vec2 bis = a + b;
-    const float lbis = bis.Length();
-    if (lbis < 1e-6f || r <= 0) {
-      cairo_line_to(cr, p2.x, p2.y);
+    CornerArc arc;
+    if (!RoundCorner(prev, cur, next, radius, arc)) continue;
+    if (i == 0) cairo_move_to(cr, arc.from.x, arc.from.y);
+    else cairo_line_to(cr, arc.from.x, arc.from.y);
+    if (arc.radius <= 0) {
+      cairo_line_to(cr, arc.to.x, arc.to.y);
       continue;
     }
-    bis = bis / lbis;
-    const float d = r / std::sin(half);
-    const Vec2 c = cur + bis * d;
-    const double a1 = std::atan2(p1.y - c.y, p1.x - c.x), a2 = std::atan2(p2.y - c.y, p2.x - c.x);
+    const Vec2 c = arc.centre;
+    const double a1 = std::atan2(arc.from.y - c.y, arc.from.x - c.x), a2 = std::atan2(arc.to.y - c.y, arc.to.x - c.x);
     // Turn direction: the arc bulges towards the corner.
-    if (Cross(a * -1.0f, b) > 0) cairo_arc(cr, c.x, c.y, r, a1, a2);
-    else cairo_arc_negative(cr, c.x, c.y, r, a1, a2);
+    if (Cross(cur - prev, next - cur) > 0) cairo_arc(cr, c.x, c.y, arc.radius, a1, a2);
+    else cairo_arc_negative(cr, c.x, c.y, arc.radius, a1, a2);
   }
   cairo_close_path(cr);
 }

@@ -340,7 +340,12 @@ void AdNetworkClient::RaiseDue() {
   auto raise = [&due] {
     for (auto& callback : due) callback();
   };
-  if (onFrameLoop_) {
+#ifdef __EMSCRIPTEN__
+  const bool inline_ = true;  // no threads in the browser build
+#else
+  const bool inline_ = onFrameLoop_;
+#endif
+  if (inline_) {
     raise();
   } else {
     // A real SDK answers on its own thread; the frame loop waits for it here,

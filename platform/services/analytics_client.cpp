@@ -4,6 +4,9 @@
 #include <array>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -42,9 +45,21 @@ struct DependencyTask::Workers {
   std::mutex mutex;
   std::vector<std::thread> threads;
 
-  void Spawn(std::function<void()> work) {
+  // Runs `work` on a worker after `delaySeconds`.
+  void Spawn(std::function<void()> work, float delaySeconds = 0) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the page's event loop runs it later.
+    emscripten_async_call([](void* job) {
+      const std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(job));
+      (*run)();
+    }, new std::function<void()>(std::move(work)), static_cast<int>(delaySeconds * 1000));
+#else
     std::lock_guard lock(mutex);
-    threads.emplace_back(std::move(work));
+    threads.emplace_back([work = std::move(work), delaySeconds] {
+      if (delaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<float>(delaySeconds));
+      work();
+    });
+#endif
   }
   // Joins every worker, including any started while joining.
   void JoinAll() {
@@ -115,8 +130,7 @@ DependencyTask AnalyticsClient::CheckAndFixDependenciesAsync() {
       scripted_ ? *scripted_
                 : DependencyStatusFromName(runtime_.settings().String("analytics.dependencyStatus", "Available"));
   const float seconds = runtime_.settings().Float("analytics.checkSeconds", 0.2f);
-  workers_->Spawn([state, answer, seconds] {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
+  workers_->Spawn([state, answer] {
     std::function<void(DependencyStatus)> continuation;
     {
       std::lock_guard lock(state->mutex);
@@ -124,7 +138,7 @@ DependencyTask AnalyticsClient::CheckAndFixDependenciesAsync() {
       continuation = std::move(state->continuation);
     }
     if (continuation) continuation(answer);
-  });
+  }, seconds);
   return DependencyTask(state);
 }
 

@@ -1,5 +1,5 @@
 // Game events that write several keys, killed at random moments: a child
-// process wins levels and buys powers with coins against a real save file
+// process wins levels, buys powers with coins and claims daily rewards against a real save file
 // until it is killed with SIGKILL; each reopened save must hold every event
 // the child finished and, of the one it was in, all of its writes or none,
 // and its log must tell of no unlock that the save does not hold.
@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "game/economy/CoinHandler.h"
+#include "game/economy/DailyReward.h"
 #include "game/economy/Shop.h"
 #include "game/play/LevelController.h"
 #include "game/shell/GameManager.h"
@@ -25,6 +26,7 @@
 #include "game/shell/SaveNotice.h"
 #include "game/shell/Screens.h"
 #include "platform/core/headless_driver.h"
+#include "platform/device/calendar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/core/key_value_store.h"
@@ -39,14 +41,31 @@ namespace fs = std::filesystem;
 
 constexpr int kStartCoins = 100'000'000;
 
-enum Kind : int { kReady = 0, kWin = 1, kPurchase = 2 };
+enum Kind : int { kReady = 0, kWin = 1, kPurchase = 2, kClaim = 3 };
 struct Message {
   int kind;
   int done;  // 0 = the event begins, 1 = it has returned
 };
 
-// The child: a wallet, a level controller and the power shop over the save in
-// `dir`, playing wins and coin purchases in turn until it is killed.
+// Daily claims are made a day apart from this moment on, so the saved time of
+// the last claim tells how many there were.
+const rt::DateTime kFirstClaim = rt::DateTime::FromParts(2024, 1, 1, 12, 0, 0);
+
+int ClaimsIn(rt::KeyValueStore& save, const rt::DateTimeFormat& form) {
+  const std::optional<rt::DateTime> last = form.Parse(save.GetString(SaveKeys::LastClaimTime));
+  return last ? static_cast<int>(rt::HoursBetween(kFirstClaim, *last) / 24) + 1 : 0;
+}
+
+// The coins that the first `claims` claims pay.
+int ClaimCoins(const rt::Settings& settings, int claims) {
+  int coins = 0;
+  for (int i = 0; i < claims; ++i) coins += settings.Node("daily.rewards").At(i % 7).AsInt();
+  return coins;
+}
+
+// The child: a wallet, a level controller, the power shop and the daily reward
+// over the save in `dir`, playing wins, coin purchases and claims in turn until
+// it is killed.
 [[noreturn]] void PlayEvents(const std::string& dir, int fd) {
   rt::Log::SetConsole(false);
   rt::Log::OpenFile(dir + "/screwfall.log");
@@ -66,6 +85,15 @@ struct Message {
   runtime.CreateObject("Wallet")->AddComponent<CoinHandler>([&](CoinHandler& c) { c.CoinsPrefeb = &coin; });
   LevelController* lc = runtime.CreateObject("Controller")->AddComponent<LevelController>();
   Shop* shop = runtime.CreateObject("Shop")->AddComponent<Shop>();
+  rt::Calendar& calendar = rt::Calendar::Of(runtime);
+  calendar.SetRunning(false);
+  DailyReward* daily = runtime.CreateObject("DailyReward")->AddComponent<DailyReward>([&](DailyReward& d) {
+    for (int day = 0; day < DailyReward::maxStreakCount; ++day)
+      d.rewardPref.emplace_back(runtime.CreateObject("Day")->AddComponent<RewardPref>([&](RewardPref& p) {
+        p.Contentrewards.Value = ClaimCoins(runtime.settings(), day + 1) - ClaimCoins(runtime.settings(), day);
+      }));
+  });
+  daily->InitPref();
   auto say = [fd](int kind, int done) {
     const Message m{kind, done};
     if (write(fd, &m, sizeof m) != sizeof m) _exit(4);
@@ -81,6 +109,11 @@ struct Message {
     shop->object().SetActive(true);
     shop->Coin_Purchase();
     say(kPurchase, 1);
+    say(kClaim, 0);
+    calendar.SetNow(kFirstClaim.AddHours(24.0 * ClaimsIn(store, calendar.regionalFormat())));
+    daily->UpdateRewardState();
+    daily->ClaimReward();
+    say(kClaim, 1);
   }
 }
 
@@ -103,11 +136,13 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
   const std::string file = (dir / "progress.db").string();
   const std::string logFile = (dir / "screwfall.log").string();
 
+  rt::Settings shipped;
+  shipped.Load(rt::AssetPath("settings.json"));
   std::mt19937 rng(20261224);
   std::uniform_int_distribution<int> delayUs(0, 25000);
   const int kKills = 40;
   int kills = 0, interrupted = 0, checked = 0, lost = 0;
-  int winsKept = 0, purchasesKept = 0;  // what the save held after the last kill
+  int winsKept = 0, purchasesKept = 0, claimsKept = 0;  // what the save held after the last kill
   int winsTold = 0;                      // wins the children saw return (each logs its unlock)
   for (int round = 0; round < kKills; ++round) {
     int pipefd[2];
@@ -125,10 +160,10 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     kill(child, SIGKILL);
     ++kills;
-    int winsDone = 0, purchasesDone = 0;
+    int winsDone = 0, purchasesDone = 0, claimsDone = 0;
     Message last = m;
     while (read(pipefd[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m)) {
-      if (m.done) (m.kind == kWin ? winsDone : purchasesDone) += 1;
+      if (m.done) (m.kind == kWin ? winsDone : m.kind == kPurchase ? purchasesDone : claimsDone) += 1;
       last = m;
     }
     close(pipefd[0]);
@@ -137,7 +172,8 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
     const bool inWin = last.kind == kWin && !last.done;
     const bool inPurchase = last.kind == kPurchase && !last.done;
-    if (inWin || inPurchase) ++interrupted;
+    const bool inClaim = last.kind == kClaim && !last.done;
+    if (inWin || inPurchase || inClaim) ++interrupted;
 
     rt::KeyValueStore save;
     ASSERT_TRUE(save.Open(file));
@@ -145,17 +181,22 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     const int wins = save.GetInt(SaveKeys::UnlockLevels(LevelType::Strips));
     const int items = save.GetInt(SaveKeys::Item(0));
     const int coins = save.GetInt(SaveKeys::CoinCounter);
+    const int claims = ClaimsIn(save, rt::DateTimeFormat());
     SCOPED_TRACE("kill " + std::to_string(kills) + ": wins " + std::to_string(wins) + ", power uses " +
-                 std::to_string(items) + ", coins " + std::to_string(coins));
-    // All or none of each event: three uses per purchase, and a balance that
-    // matches exactly the wins and purchases the save holds.
+                 std::to_string(items) + ", claims " + std::to_string(claims) + ", coins " + std::to_string(coins));
+    // All or none of each event: three uses per purchase, the streak of the
+    // claims made, and a balance that matches exactly the wins, purchases and
+    // claims the save holds.
     EXPECT_EQ(items % Shop::kCoinUses, 0);
     const int purchases = items / Shop::kCoinUses;
-    EXPECT_EQ(coins, kStartCoins + 50 * wins - Shop::kPrice * purchases);
+    EXPECT_EQ(save.GetInt(SaveKeys::CurrentStreak), claims % DailyReward::maxStreakCount);
+    EXPECT_EQ(coins, kStartCoins + 50 * wins - Shop::kPrice * purchases + ClaimCoins(shipped, claims));
     // Every finished event is kept; the interrupted one may or may not be.
-    lost += std::max(0, winsKept + winsDone - wins) + std::max(0, purchasesKept + purchasesDone - purchases);
+    lost += std::max(0, winsKept + winsDone - wins) + std::max(0, purchasesKept + purchasesDone - purchases) +
+            std::max(0, claimsKept + claimsDone - claims);
     EXPECT_LE(wins, winsKept + winsDone + (inWin ? 1 : 0));
     EXPECT_LE(purchases, purchasesKept + purchasesDone + (inPurchase ? 1 : 0));
+    EXPECT_LE(claims, claimsKept + claimsDone + (inClaim ? 1 : 0));
     // The log tells of an unlock only after it has landed.
     winsTold += winsDone;
     const int told = UnlockLines(logFile);
@@ -163,11 +204,13 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     EXPECT_GE(told, winsTold);
     winsKept = wins;
     purchasesKept = purchases;
+    claimsKept = claims;
   }
-  std::printf("kills %d, events interrupted %d, saves checked %d, writes lost %d (wins %d, purchases %d)\n", kills,
-              interrupted, checked, lost, winsKept, purchasesKept);
+  std::printf("kills %d, events interrupted %d, saves checked %d, writes lost %d (wins %d, purchases %d, claims %d)\n",
+              kills, interrupted, checked, lost, winsKept, purchasesKept, claimsKept);
   EXPECT_EQ(lost, 0);
   EXPECT_GT(winsKept, 0);
+  EXPECT_GT(claimsKept, 0);
   EXPECT_GT(interrupted, 0) << "no kill landed inside an event";
   fs::remove_all(dir);
 }

@@ -136,3 +136,44 @@ TEST(TextureCache, WorldSpritesAreRasterisedForTheirScreenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen's art is noted in its first frames; preparing the screen later
+// (while a loading bar shows) makes what has gone since, so its next first
+// frame rasterises nothing.
+TEST(TextureCache, AScreensArtIsMadeAheadWhenPrepared) {
+  RenderScene scene;
+  rt::TextureCache& cache = scene.render->backend().textures();
+  scene.runtime->RegisterScreen("Board", 1, [](rt::Runtime& rt) {
+    rt::Object* coin = rt.CreateObject("Coin");
+    coin->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) { r.sprite = rt::Sprite::FromFile("art/coin.svg", {3, 3}); });
+    rt::Object* plate = rt.CreateObject("Plate");
+    plate->SetLocalPosition({0, -3, 0});
+    plate->AddComponent<rt::SpriteRenderer>([](rt::SpriteRenderer& r) {
+      r.sprite = rt::Sprite::FromShape(rt::BarShape(4, 1, {}, 0.3f));
+      r.color = rt::Color::FromHex(0x56b4e9);
+    });
+  });
+  scene.runtime->RegisterScreen("Loading", 2, [](rt::Runtime&) {});
+  scene.runtime->LoadScreen("Board");
+  scene.driver->Frames(3);
+  ASSERT_EQ(cache.WithPrefix("art/coin.svg@").size(), 1u);
+  cache.keepFrames = 2;
+  scene.runtime->LoadScreen("Loading");
+  scene.driver->Frames(5);
+  EXPECT_TRUE(cache.WithPrefix("art/coin.svg@").empty()) << "nobody holds it any more";
+  cache.keepFrames = 180;
+  scene.render->PrepareScreen("Board");
+  scene.driver->Frames(3);
+  EXPECT_EQ(scene.render->preparing(), 0u);
+  EXPECT_EQ(cache.WithPrefix("art/coin.svg@").size(), 1u);
+  const int made = cache.rasterised();
+  scene.runtime->LoadScreen("Board");
+  scene.driver->Frames(2);
+  EXPECT_EQ(cache.rasterised(), made) << "the first frame found its art made";
+  scene.render->PrepareScreen("Menu");  // never seen: nothing to do
+  EXPECT_EQ(scene.render->preparing(), 0u);
+}
+
+}  // namespace

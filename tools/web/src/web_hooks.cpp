@@ -1,0 +1,155 @@
+// What the browser build adds around the game, beside the page's script:
+//  - saves: every committed write transaction of any SQLite database asks the
+//    page to copy the save folder to IndexedDB (page.js syncs, one at a time);
+//  - a debug hook for the browser test, sf_debug_state(): the screen, the
+//    buttons on it with their canvas pixels, and on the gameplay screen the
+//    holes' pixels and readiness and the solver's moves, as JSON.
+#include <emscripten.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/ads/AdsManager.h"
+#include "game/play/Level.h"
+#include "game/play/LevelController.h"
+#include "game/play/LevelData.h"
+#include "game/play/Screw.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/SaveKeys.h"
+#include "platform/core/data.h"
+#include "platform/core/runtime.h"
+#include "platform/core/settings.h"
+#include "platform/services/ad_network_client.h"
+#include "platform/services/consent_client.h"
+#include "platform/services/drawn_ad_presenter.h"
+#include "platform/services/drawn_consent_form.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "tools/solver/LevelSolver.h"
+
+extern "C" void sf_keep_helpers();  // keep.js
+
+namespace {
+
+int OnCommit(void*) {
+  // Runs before the commit is on disk; the page copies files on a later turn
+  // of its event loop, when this write has finished.
+  EM_ASM({ if (Module.sfSavesChanged) Module.sfSavesChanged(); });
+  return 0;
+}
+
+int HookConnection(sqlite3* db, const char**, const void*) {
+  sqlite3_commit_hook(db, OnCommit, nullptr);
+  return SQLITE_OK;
+}
+
+// Before main: every database opened later gets the commit hook.
+const bool kHooked = [] {
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(HookConnection));
+  sf_keep_helpers();
+  return true;
+}();
+
+rt::Runtime* FindRuntime() {
+  if (GameManager* gm = GameManager::Instance.get()) return &gm->runtime();
+  if (AdsManager* ads = AdsManager::Instance.get()) return &ads->runtime();
+  return nullptr;
+}
+
+nlohmann::json Point(rt::Vec2 p) { return {{"x", p.x}, {"y", p.y}}; }
+nlohmann::json Centre(rt::Rect r) { return Point({r.x + r.w * 0.5f, r.y + r.h * 0.5f}); }
+
+// The solver's moves for the level on screen, each with the plates left after it.
+nlohmann::json Plan(bool shapes, int index) {
+  static std::string planned;
+  static nlohmann::json plan;
+  const std::string path = LevelController::LevelPath(shapes, index);
+  if (path == planned) return plan;
+  planned = path;
+  plan = nlohmann::json::array();
+  std::string text, error;
+  LevelData data;
+  if (!rt::ReadTextFile(rt::AssetPath(path + ".json"), text) || !LevelData::Parse(text, data, error)) return plan;
+  const SolverResult result = LevelSolver(data).Solve();
+  if (!result.solved) return plan;
+  LevelSolver model(data);
+  LevelSolver::State state = model.Start();
+  for (const SolverMove& m : result.moves) {
+    model.Apply(state, m);
+    const int left = std::popcount(state.plates) - (static_cast<int>(data.plate.size()) - data.plates);
+    plan.push_back({{"from", m.from}, {"to", m.to}, {"platesLeft", left}});
+  }
+  return plan;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sf_debug_state() {
+  static std::string out;
+  nlohmann::json j;
+  rt::Runtime* runtime = FindRuntime();
+  if (!runtime) {
+    j["screen"] = nullptr;
+    out = j.dump();
+    return out.c_str();
+  }
+  rt::UiSystem& ui = rt::UiSystem::Install(*runtime);
+  ui.Layout();
+  j["screen"] = runtime->screenName();
+  j["loading"] = runtime->screenLoadPending();
+  j["coins"] = runtime->store().GetInt(SaveKeys::CoinCounter, 0);
+  j["unlocked"] = {{"Strips", runtime->store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips), 0)},
+                   {"Shapes", runtime->store().GetInt(SaveKeys::UnlockLevels(LevelType::Shapes), 0)}};
+  nlohmann::json buttons = nlohmann::json::array();
+  for (rt::Button* b : runtime->FindComponents<rt::Button>()) {
+    rt::Object& o = b->object();
+    if (!o.activeInHierarchy() || !b->interactable) continue;
+    rt::Vec2 at;
+    if (const auto* r = o.GetComponent<rt::RectTransform>(); r && r->canvas()) {
+      const rt::Rect box = r->pixelBounds();
+      at = {box.x + box.w * 0.5f, box.y + box.h * 0.5f};
+    } else {
+      at = ui.WorldToPixel(o.TransformPoint(b->worldOffset));
+    }
+    const rt::Object* hit = ui.HitTest(at);
+    buttons.push_back({{"name", o.name()}, {"at", Point(at)}, {"onTop", hit == &o}});
+  }
+  j["buttons"] = buttons;
+  // The drawn cards over the screen: the consent form and a full-screen ad.
+  if (auto* form = dynamic_cast<rt::DrawnConsentForm*>(&rt::ConsentClient::Get(*runtime).form()); form && form->showing())
+    j["consent"] = {{"accept", Centre(form->acceptRect())}, {"decline", Centre(form->declineRect())}};
+  if (auto* ad = dynamic_cast<rt::DrawnAdPresenter*>(&rt::AdNetworkClient::Get(*runtime).presenter()); ad && ad->showing())
+    j["ad"] = {{"close", Centre(ad->closeButtonRect())}, {"text", ad->countdownText()}};
+
+  LevelController* lc = runtime->FindComponent<LevelController>();
+  GameManager* gm = GameManager::Instance.get();
+  if (lc && lc->started() && gm) {
+    Level* level = lc->currentLevel.get();
+    const bool shapes = gm->Mode == LevelType::Shapes;
+    nlohmann::json lv = {{"family", shapes ? "Shapes" : "Strips"},
+                         {"number", gm->LevelNo + 1},
+                         {"finished", lc->isLevelFinalize},
+                         {"won", lc->isLevelFinalize && lc->LevelComp && lc->LevelComp->activeSelf()},
+                         {"platesLeft", level ? level->Plates : -1}};
+    nlohmann::json holes = nlohmann::json::object();
+    if (level)
+      for (int i = 0;; ++i) {
+        rt::Object* o = level->object().Find("Hole" + std::to_string(i));
+        if (!o) break;
+        const Screw* s = o->GetComponent<Screw>();
+        if (!s) continue;
+        const bool open = s->isClickable && s->LookType == Lock::Unlock;
+        holes[std::to_string(i)] = {{"at", Point(ui.WorldToPixel(o->position().xy()))},
+                                    {"screw", s->IsScrew()},
+                                    {"open", open}};
+      }
+    lv["holes"] = holes;
+    lv["plan"] = Plan(shapes, gm->LevelNo);
+    j["level"] = lv;
+  }
+  out = j.dump();
+  return out.c_str();
+}
