@@ -1,7 +1,8 @@
 // What the player and the tools feel, each as a figure or a ratio in one run:
 //
 //   BM_HeadlessAutoplay          the game binary's headless autoplay of the
-//                                heaviest level: game seconds per wall second
+//                                heaviest level (0) and of its whole family
+//                                (1): game seconds per wall second
 //   BM_GameplayFrameOverBare     a gameplay frame of the heaviest level at
 //                                1080 x 1920 with its real resting angles,
 //                                against bare SDL drawing the same textures at
@@ -36,6 +37,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/Screens.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/app_options.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"
@@ -124,9 +126,14 @@ struct Game {
   rt::RenderSystem& render() { return *app->render(); }
 };
 
+// state.range(0): 0 the heaviest level alone, 1 its whole family from level 1.
 void BM_HeadlessAutoplay(benchmark::State& state) {
   for (auto _ : state) {
     Game g({"--headless", "--frames", "216000"}, "GamePlay", true);
+    if (state.range(0)) {
+      GameManager::Instance->LevelNo = 0;
+      g.autoplay->playOn = true;
+    }
     if (!g.app) {
       state.SkipWithError("no renderer");
       return;
@@ -142,7 +149,7 @@ void BM_HeadlessAutoplay(benchmark::State& state) {
     state.counters["peakRssMB"] = PeakRssMb();
   }
 }
-BENCHMARK(BM_HeadlessAutoplay)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_HeadlessAutoplay)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One recorded frame replayed with plain SDL calls.
 struct BareFrame {
@@ -268,6 +275,7 @@ void BM_LevelChange(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["rasterisedPerChange"] = (cache.rasterised() - rasterised) / n;
   state.counters["textureMB"] = static_cast<double>(cache.bytes()) / (1 << 20);
+  state.counters["keptClipsMB"] = static_cast<double>(rt::AudioClip::keptBytes()) / (1 << 20);
   state.counters["change_ms"] = change.wall / n;
   state.counters["change_cpu_ms"] = change.cpu / n;
   state.counters["worstFrame_ms"] = worst.wall;

@@ -167,6 +167,5 @@ DailyRewardPanel DailyRewardPanel::Build(rt::Runtime& rt, rt::Object* canvas, rt
   close->onClick.Add(close, "close", [show] { show(false); });
   open->onClick.Add(open, "open", [show] { show(true); });
   popClose->onClick.Add(popClose, "close", [show] { show(false); });
-  if (entry) entry->onClick.Add(entry, "daily reward", [show] { show(true); });
   return {reward, panel, popup};
 }

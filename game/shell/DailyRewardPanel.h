@@ -19,7 +19,8 @@ struct DailyRewardPanel {
   rt::Object* popup = nullptr;
 
   // Builds everything under `canvas`, drawn over what the canvas already
-  // holds. `entry` (a button of the menu, may be null) opens the panel and
-  // carries the indicator of an open claim.
+  // holds. `entry` (the menu's button that opens the panel, may be null)
+  // carries the indicator of an open claim; opening the panel from it is the
+  // menu's part (MainMenu::DailyReward shows `panel`).
   static DailyRewardPanel Build(rt::Runtime& rt, rt::Object* canvas, rt::Button* entry);
 };

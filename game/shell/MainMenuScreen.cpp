@@ -302,6 +302,7 @@ void MainMenuScreen::Build(rt::Runtime& rt) {
 
   menu->Panels = {home, skins, map};
   menu->Popups = {settings, daily.panel, daily.popup};
+  menu->Daily_Panel = daily.panel;
   menu->Quit_Panel = quit;
   menuObj->SetActive(true);
 }

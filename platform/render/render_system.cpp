@@ -160,7 +160,7 @@ void RenderSystem::OnRender(Runtime& runtime) {
     made += cache.Make(preparing_.back());
     preparing_.pop_back();
   }
-  if (skipUnchanged_) {
+  if (skipUnchanged_ && !capture_) {  // a frame to be captured is drawn, changed or not
     backend_->BeginRehearsal(clearColor);
     DrawWorld(runtime);
     DrawOverlays();

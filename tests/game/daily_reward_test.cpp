@@ -45,7 +45,10 @@ class Daily : public ::testing::Test {
       SharedObjects::AddWallet(rt);
       rt::Button* entry = UiKit::Button(rt, canvas, "DailyEntry", "art/button_round_orange.svg", "art/icon_gift.svg",
                                         "", {0.5f, 0}, {0, 400}, {180, 180});
-      DailyRewardPanel::Build(rt, canvas, entry);
+      rt::Ref<rt::Object> panel(DailyRewardPanel::Build(rt, canvas, entry).panel);
+      entry->onClick.Add(entry, "open", [panel] {
+        if (panel) panel->SetActive(true);
+      });
     });
     calendar().SetRunning(false);
     SetNow(start);
@@ -375,6 +378,7 @@ TEST(DailyOnTheMenu, EntryPopupPanelAndTheBackKey) {
   EXPECT_EQ(rt::TapOn(runtime, *entry), entry);
   rt::Object* panel = runtime.FindObject("Daily_Panel");
   ASSERT_TRUE(panel);
+  EXPECT_EQ(menu->Daily_Panel.get(), panel) << "the menu's entry opens it";
   // A tap where the Strips button lies lands on the panel.
   rt::Object* strips = runtime.FindObject("Strips", true);
   ASSERT_TRUE(strips);

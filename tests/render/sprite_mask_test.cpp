@@ -211,6 +211,8 @@ TEST(UnchangedFrames, AreSkippedUntilSomethingChanges) {
     EXPECT_FALSE(drawn()) << c.what << ", then nothing";
   }
   EXPECT_TRUE(Near(scene.AtWorld(scene.render->ReadPixels(), {0.5f, 0.5f}), kBlue)) << "the last picture stays";
+  scene.render->SetCaptureFrames(true);
+  EXPECT_TRUE(drawn()) << "a frame to be captured (a window's screenshot) is drawn, changed or not";
 }
 
 }  // namespace
