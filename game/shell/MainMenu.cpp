@@ -70,6 +70,11 @@ void MainMenu::Setting() {
   if (GameManager* gm = GameManager::Instance.get()) gm->Settings(true);
 }
 
+void MainMenu::DailyReward() {
+  Click();
+  if (rt::Object* p = Daily_Panel.get()) p->SetActive(true);
+}
+
 void MainMenu::Back() {
   if (rt::Object* q = Quit_Panel.get(); q && q->activeSelf()) {
     QuitAnswer(false);

@@ -17,6 +17,8 @@ class MainMenu : public rt::ComponentOf<MainMenu> {
   // the newest open one before anything else.
   std::vector<rt::Ref<rt::Object>> Popups;
   rt::Ref<rt::Object> Quit_Panel;  // "Quit?" with yes and no
+  // The daily reward panel, opened by the home panel's entry; list it in Popups too.
+  rt::Ref<rt::Object> Daily_Panel;
 
   int currentPanel = 0;
   int ad = 0;  // interstitial pacing of this menu visit
@@ -28,6 +30,8 @@ class MainMenu : public rt::ComponentOf<MainMenu> {
   void PrivacyPolicy();
   void MoreGames();
   void Setting();
+  // The home panel's daily reward entry: shows Daily_Panel.
+  void DailyReward();
 
   // The back key (Escape).
   void Back();

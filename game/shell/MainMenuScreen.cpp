@@ -103,6 +103,9 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
   }
   rt::Object* skins = home->Find("Skins_Btn");
   OnClick(skins->GetComponent<rt::Button>(), menu, "skins", [](MainMenu& m) { m.OnPanel(1); });
+  // The daily reward panel is the menu's Daily_Panel (and one of its Popups).
+  rt::Object* daily = home->Find("Daily_Btn");
+  OnClick(daily->GetComponent<rt::Button>(), menu, "daily", [](MainMenu& m) { m.DailyReward(); });
 }
 
 // Panel 1: one page per skin kind in a swipe menu, with the page bar under it.

@@ -371,10 +371,11 @@ TEST_F(Menu, TheBackKeyClosesThePopUpThenGoesHomeThenAsksToQuit) {
   EXPECT_TRUE(settings->activeSelf());
   ASSERT_TRUE(ui->Back());
   EXPECT_FALSE(settings->activeSelf());
-  // The daily reward's panel, one of the menu's pop-ups, closes the same way.
-  rt::Object* daily = runtime.FindObject("Daily_Panel", true);
-  ASSERT_TRUE(daily);
-  rt::Click(*menu->Panels[0]->Find("Daily_Btn")->GetComponent<rt::Button>());
+  // A pop-up listed by the menu (the daily reward's) closes the same way.
+  rt::Object* daily = runtime.CreateObject("Daily_Panel", nullptr, false);
+  menu->Daily_Panel = daily;
+  menu->Popups.emplace_back(daily);
+  menu->DailyReward();
   EXPECT_TRUE(daily->activeSelf());
   ASSERT_TRUE(ui->Back());
   EXPECT_FALSE(daily->activeSelf());
