@@ -10,6 +10,7 @@
 #include "game/economy/Shop.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GotoScene.h"
+#include "game/shell/PlayerSwitches.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SkinCatalog.h"
 #include "game/shell/SoundManager.h"
@@ -117,6 +118,7 @@ void LevelController::Generate_Level() {
     currentCheck = check;
   }
   timeRemaining = level ? level->Timer : check->Timer;
+  timerSpeed = PlayerSwitches::RelaxedOn(runtime()) ? settings().Float("play.relaxedTimerSpeed", 0.5f) : 1;
   timerIsRunning = true;
   if (gm) {
     // Saved indices outside the skin lists fall back to skin 0, with one log line each.
@@ -141,7 +143,7 @@ void LevelController::Generate_Level() {
 void LevelController::OnUpdate() {
   if (!timerIsRunning || isLevelFinalize) return;
   if (timeRemaining > 0) {
-    timeRemaining -= time().deltaTime;
+    timeRemaining -= time().deltaTime * timerSpeed;
     DisplayTime(timeRemaining);
     return;
   }

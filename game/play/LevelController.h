@@ -37,6 +37,9 @@ class LevelController : public rt::ComponentOf<LevelController> {
   rt::Ref<rt::SpriteRenderer> Bg;  // the background picture, drawn in the world behind the board
   bool timerIsRunning = false;
   float timeRemaining = 10;
+  // Countdown seconds per second of play: "play.relaxedTimerSpeed" with the
+  // player's relaxed timer on, else 1; read when the level is loaded.
+  float timerSpeed = 1;
   // Shown instead of the level when its file can't be used.
   rt::Ref<rt::Object> LevelError;
   rt::Ref<rt::Text> LevelErrorText;

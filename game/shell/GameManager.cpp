@@ -1,6 +1,7 @@
 #include "GameManager.h"
 
 #include "game/ads/AdsManager.h"
+#include "game/shell/PlayerSwitches.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
 #include "platform/core/key_value_store.h"
@@ -10,6 +11,7 @@ void GameManager::OnCreate() {
   if (!Instance) {
     Instance = this;
     object().KeepAcrossScreens();
+    PlayerSwitches::InstallHaptics(runtime());
     return;
   }
   // A screen that carries the manager was loaded again: the kept one stays.

@@ -4,6 +4,10 @@
 // key                          type    default  meaning
 // "Sound"                      int     0        effects switch: 0 on, 1 off
 // "Music"                      int     0        music switch: 0 on, 1 off
+// "Haptics"                    int     0        haptic pulses switch: 0 on, 1 off
+// "Patterns"                   int     0        plate layer patterns switch: 0 on, 1 off
+// "Relaxed_Timer"              int     0        relaxed countdown (half speed): 1 on, 0 off
+// "Onboarding"+family          int     0        1 = the level-1 hand was followed to the end
 // "CoinCounter"                int     0        coin balance
 // "Coins"                      int     0        value the coin counter was last told to count to
 // "currentStreak"              int     0        next daily reward slot, 0..6
@@ -25,6 +29,9 @@
 struct SaveKeys {
   static constexpr const char* Sound = "Sound";
   static constexpr const char* Music = "Music";
+  static constexpr const char* Haptics = "Haptics";
+  static constexpr const char* Patterns = "Patterns";
+  static constexpr const char* RelaxedTimer = "Relaxed_Timer";
   static constexpr const char* CoinCounter = "CoinCounter";
   static constexpr const char* Coins = "Coins";
   static constexpr const char* CurrentStreak = "currentStreak";
@@ -36,6 +43,7 @@ struct SaveKeys {
   // "Item0".."Item3", indexed by Shop_Type.
   static std::string Item(int shopType) { return "Item" + std::to_string(shopType); }
   static std::string UnlockLevels(LevelType family) { return std::string("Unlock_Levels") + LevelTypeName(family); }
+  static std::string Onboarding(LevelType family) { return std::string("Onboarding") + LevelTypeName(family); }
   static std::string PreLevel(LevelType family) { return std::string("Pre_Level") + LevelTypeName(family); }
   // Skin keys; kind is "BG", "Board" or "Screw", ids count from 1.
   static std::string SkinOwned(const std::string& kind, int id) { return kind + std::to_string(id); }

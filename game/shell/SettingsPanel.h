@@ -1,5 +1,6 @@
 // The settings pop-up shared by the screens: a card with the sound and music
-// toggles (SounOnOff) and a close button, and below them any link buttons the
+// toggles (SounOnOff), the haptics, patterns and relaxed-timer switches
+// (PlayerSwitches) and a close button, and below them any link buttons the
 // screen asks for. It registers itself as the game manager's settings panel.
 #pragma once
 

@@ -74,6 +74,7 @@ Rect Device::displaySafeArea() const {
 
 void Device::HapticPulse() {
   if (!runtime_.settings().Bool("device.haptics.enabled", true)) return;
+  if (hapticsSwitch_ && !hapticsSwitch_()) return;
   ++hapticPulses_;
   Haptics::LightImpact(runtime_);
 }

@@ -66,8 +66,11 @@ class Device : public System {
   // One light-impact pulse through rt::Haptics, unless "device.haptics.enabled"
   // is false (the player's or the tester's way to turn them off). Counts the
   // pulses given, so a run without a controller can still tell.
+  // The player's own switch is asked too, when the game has handed one over
+  // (it reads the saved switch at each pulse, so a change holds at once).
   void HapticPulse();
   int hapticPulses() const { return hapticPulses_; }
+  void SetHapticsSwitch(std::function<bool()> on) { hapticsSwitch_ = std::move(on); }
 
   // --- sleep timeout: seconds, kSleepNever or kSleepSystemSetting
   void SetSleepTimeout(int timeout);
@@ -99,6 +102,7 @@ class Device : public System {
   int sleepTimeout_ = kSleepSystemSetting;
   bool sleepSet_ = false;  // left to SDL's own choice until the game sets one
   int hapticPulses_ = 0;
+  std::function<bool()> hapticsSwitch_;
   std::vector<std::string> openedUrls_;
 };
 

@@ -1,4 +1,5 @@
-// The shell around a level: the sound toggles, the countdown label, the end of
+// The shell around a level: the sound toggles, the comfort switches (haptics,
+// patterns, relaxed countdown), the countdown label, the end of
 // a level and its unlock progress, and the road through the screens in game time.
 #include <gtest/gtest.h>
 
@@ -8,15 +9,18 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/LoadingCharacter.h"
+#include "game/shell/PlayerSwitches.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/Screens.h"
 #include "game/shell/SounOnOff.h"
 #include "game/shell/SoundManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/headless_driver.h"
+#include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
+#include "platform/device/device.h"
 #include "platform/render/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -63,6 +67,14 @@ class Flow : public ::testing::Test {
     return lc;
   }
   std::string TimerText(LevelController* lc) { return lc->Timer->text; }
+  // Opens the settings panel of the screen and returns its comfort switches.
+  PlayerSwitches* Switches() {
+    GameManager::Instance->Settings(true);
+    driver.Frame();
+    rt::Object* panel = GameManager::Instance->Setting_Pannel.get();
+    return panel ? panel->GetComponent<PlayerSwitches>() : nullptr;
+  }
+  int Key(const char* key) { return runtime.store().GetInt(key); }
 
   rt::LogCapture log;
   rt::Runtime runtime;
@@ -312,6 +324,84 @@ TEST_F(Flow, TheWorkerWalksItsPathFacingTheWayItGoesAndSits) {
     for (auto& p : points) p->Destroy();
     driver.Frame();
   }
+}
+
+TEST_F(Flow, SwitchesAreSavedAndTheNextPanelShowsThem) {
+  for (const char* screen : {"GamePlay", "MainMenu"}) {
+    SCOPED_TRACE(screen);
+    runtime.store().DeleteKey(SaveKeys::Haptics);
+    runtime.store().DeleteKey(SaveKeys::Patterns);
+    runtime.store().DeleteKey(SaveKeys::RelaxedTimer);
+    if (std::string(screen) == "GamePlay") Play(0);
+    else {
+      runtime.LoadScreen(screen);
+      driver.Frames(3);
+    }
+    PlayerSwitches* p = Switches();
+    ASSERT_TRUE(p && p->started());
+    // Fresh install: haptics and patterns on, the relaxed countdown off.
+    EXPECT_FALSE(p->H_Cancel->activeSelf());
+    EXPECT_FALSE(p->P_Cancel->activeSelf());
+    EXPECT_TRUE(p->R_Cancel->activeSelf());
+    for (rt::Button* b : {p->Haptics.get(), p->Patterns.get(), p->Relaxed.get()}) b->Click();
+    EXPECT_EQ(Key(SaveKeys::Haptics), 1);
+    EXPECT_EQ(Key(SaveKeys::Patterns), 1);
+    EXPECT_EQ(Key(SaveKeys::RelaxedTimer), 1);
+    EXPECT_TRUE(p->H_Cancel->activeSelf());
+    EXPECT_TRUE(p->P_Cancel->activeSelf());
+    EXPECT_FALSE(p->R_Cancel->activeSelf());
+
+    // The next screen's panel reads the saved switches.
+    runtime.LoadScreen(screen);
+    driver.Frames(3);
+    p = Switches();
+    ASSERT_TRUE(p && p->started());
+    EXPECT_TRUE(p->H_Cancel->activeSelf());
+    EXPECT_TRUE(p->P_Cancel->activeSelf());
+    EXPECT_FALSE(p->R_Cancel->activeSelf());
+  }
+}
+
+TEST_F(Flow, HapticsSwitchSilencesThePulseAndSwitchingOnGivesOne) {
+  Play(0);
+  rt::Device& device = rt::Device::Of(runtime);
+  device.HapticPulse();
+  EXPECT_EQ(device.hapticPulses(), 1);
+  PlayerSwitches* p = Switches();
+  ASSERT_TRUE(p);
+  p->Haptics->Click();  // off
+  device.HapticPulse();
+  EXPECT_EQ(device.hapticPulses(), 1);
+  p->Haptics->Click();  // on: one pulse to feel it
+  EXPECT_EQ(device.hapticPulses(), 2);
+}
+
+TEST_F(Flow, RelaxedCountdownRunsAtHalfSpeedFromTheNextLevelLoad) {
+  LevelController* lc = Play(0);
+  ASSERT_TRUE(lc && lc->timerIsRunning);
+  const float full = lc->timeRemaining;
+  ASSERT_GT(full, 12);
+  driver.RunFor(4);
+  EXPECT_NEAR(full - lc->timeRemaining, 4, 0.1);
+  // Switched on mid-level: this level keeps its pace.
+  PlayerSwitches* p = Switches();
+  ASSERT_TRUE(p);
+  p->Relaxed->Click();
+  ASSERT_EQ(Key(SaveKeys::RelaxedTimer), 1);
+  GameManager::Instance->Settings(false);  // the open panel holds the countdown
+  float before = lc->timeRemaining;
+  driver.RunFor(4);
+  EXPECT_NEAR(before - lc->timeRemaining, 4, 0.1);
+
+  lc = Play(0);
+  ASSERT_TRUE(lc && lc->timerIsRunning);
+  EXPECT_NEAR(lc->timeRemaining, full, 0.05);
+  driver.RunFor(4);
+  EXPECT_NEAR(full - lc->timeRemaining, 2, 0.1);
+  // Still a countdown: it runs out in twice the level's time and the level is lost.
+  EXPECT_TRUE(driver.RunUntil([&] { return lc->isLevelFinalize; }, 2 * full + 2));
+  EXPECT_FALSE(lc->timerIsRunning);
+  EXPECT_TRUE(lc->LevelFail->activeSelf());
 }
 
 }  // namespace

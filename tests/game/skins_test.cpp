@@ -256,6 +256,18 @@ TEST_F(Skins, TheSettingTurnsTheWheelsHapticPulsesOff) {
   EXPECT_EQ(rt::Device::Of(runtime).hapticPulses(), 0);
 }
 
+TEST_F(Skins, ThePlayersSwitchSilencesTheWheelsPulsesAtOnce) {
+  Set(SaveKeys::CoinCounter, 2000);
+  Set(SaveKeys::Haptics, 1);
+  OpenSkins();
+  rt::Device& device = rt::Device::Of(runtime);
+  EXPECT_EQ(SpinOnce(Wheel(Spin_Item::BG)).size(), 12u);
+  EXPECT_EQ(device.hapticPulses(), 0);
+  Set(SaveKeys::Haptics, 0);
+  EXPECT_EQ(SpinOnce(Wheel(Spin_Item::BG)).size(), 12u);
+  EXPECT_EQ(device.hapticPulses(), 12);
+}
+
 TEST_F(Skins, OneLockedTileIsWonWithoutAShowAndAnEmptyWheelTakesNothing) {
   for (int id = 2; id < SkinCatalog::Count(Spin_Item::Screw); ++id) Own(Spin_Item::Screw, id);
   OpenSkins(3);

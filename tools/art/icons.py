@@ -211,6 +211,30 @@ def glyph_more():
     return [fill(rrect_d(o + i * (s + gap), o + j * (s + gap), s, s, 12)) for i in range(2) for j in range(2)]
 
 
+def glyph_haptics():
+    # a phone with a shake line on each side
+    phone = rrect_d(42, 18, 44, 92, 10) + rrect_d(50, 30, 28, 62, 4)
+    return [eo(phone), circle(64, 100, 4, fill=W),
+            stroke("M28 44 L18 54 L28 64 L18 74 L28 84", 7),
+            stroke("M100 44 L110 54 L100 64 L110 74 L100 84", 7)]
+
+
+def glyph_pattern():
+    # a tile with diagonal stripes cut into it
+    tile = rrect_d(18, 18, 92, 92, 16)
+    cuts = "".join(rounded_poly_d([(18 + k, 110), (18 + k + 12, 110), (110, 18 + k + 12), (110, 18 + k)], 1)
+                   for k in (8, 40))
+    return [eo(tile + cuts)]
+
+
+def glyph_relaxed():
+    # an hourglass: time that runs slowly
+    glass = rounded_poly_d([(34, 22), (94, 22), (70, 64), (94, 106), (34, 106), (58, 64)], 6)
+    sand = rounded_poly_d([(50, 98), (78, 98), (64, 80)], 3)
+    return [stroke("M26 16 H102", 10), stroke("M26 112 H102", 10),
+            path(glass, fill="none", stroke=W, stroke_width=8, stroke_linejoin="round"), fill(sand)]
+
+
 GLYPHS = {
     "bomb": glyph_bomb, "screw": glyph_screw, "plate": glyph_plate, "timer": glyph_timer,
     "gear": glyph_gear, "home": glyph_home, "pause": glyph_pause, "retry": glyph_retry,
@@ -218,6 +242,7 @@ GLYPHS = {
     "sound": glyph_sound, "music": glyph_music, "off_mark": glyph_off_mark, "check": glyph_check,
     "padlock": glyph_padlock, "star": glyph_star, "gift": glyph_gift, "skins": glyph_skins,
     "spin": glyph_spin, "rate": glyph_rate, "privacy": glyph_privacy, "more": glyph_more,
+    "haptics": glyph_haptics, "pattern": glyph_pattern, "relaxed": glyph_relaxed,
 }
 
 

@@ -118,6 +118,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sf_debug_state() {
     buttons.push_back({{"name", o.name()}, {"at", Point(at)}, {"onTop", hit == &o}});
   }
   j["buttons"] = buttons;
+  // The insets the page handed over, as fractions of the screen.
+  const rt::Settings& settings = runtime->settings();
+  j["safeArea"] = {{"top", settings.Float("device.safeArea.top", 0)}, {"bottom", settings.Float("device.safeArea.bottom", 0)},
+                   {"left", settings.Float("device.safeArea.left", 0)}, {"right", settings.Float("device.safeArea.right", 0)}};
   // The drawn cards over the screen: the consent form and a full-screen ad.
   if (auto* form = dynamic_cast<rt::DrawnConsentForm*>(&rt::ConsentClient::Get(*runtime).form()); form && form->showing())
     j["consent"] = {{"accept", Centre(form->acceptRect())}, {"decline", Centre(form->declineRect())}};

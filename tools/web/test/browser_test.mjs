@@ -19,6 +19,10 @@ if (!site || !shots) {
   process.exit(2);
 }
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+// CSS pixels of a pretended notch and home bar.
+const INSETS = { top: 32, bottom: 24 };
+// Buttons that answer a pop-up over the menu, in the order tried.
+const POPUP_BUTTONS = ['Collect', 'Claim', 'Close', 'OK', 'Ok', 'No'];
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 
 function chromiumPath() {
@@ -62,10 +66,14 @@ async function main() {
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('page error: ' + (e.stack || e.message)));
   let step = 0;
-  const shot = async (name) => {
+  // A screenshot at the phone's pixels; `small` adds a half-size copy (for the docs).
+  const shot = async (name, small = false) => {
     const file = join(shots, `${String(++step).padStart(2, '0')}-${name}.png`);
     await page.screenshot({ path: file });
     console.log(`  shot ${file}`);
+    if (small)
+      await page.screenshot({ path: join(shots, `small-${name}.png`),
+        clip: { x: 0, y: 0, width: PHONE.width, height: PHONE.height, scale: 0.5 } });
   };
   const state = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._sf_debug_state())));
   const waitFor = async (what, test, seconds = 30) => {
@@ -77,6 +85,7 @@ async function main() {
       await sleep(100);
     }
   };
+  const button = (s, name) => s.buttons.find((b) => b.name === name && b.onTop);
   // Canvas pixels to page (CSS) pixels, and a real touch there.
   const tap = async (at) => {
     const scale = await page.evaluate(() => { const c = document.getElementById('canvas'); return c.width / c.clientWidth; });
@@ -92,26 +101,40 @@ async function main() {
       await sleep(300);
       await shot(`${label}-splash`);
     }
-    const menu = await waitFor('the main menu', (s) => s.screen === 'MainMenu' && !s.loading &&
-      s.buttons.some((b) => b.name === 'Strips' && b.onTop), 40);
-    await sleep(600);
+    let menu = await waitFor('the main menu', (s) => s.screen === 'MainMenu' && !s.loading, 40);
+    await sleep(800);
+    // A pop-up over the menu (the daily reward) is answered as a player would.
+    for (let i = 0; i < 6 && !button(menu, 'Strips'); i++) {
+      const answer = POPUP_BUTTONS.map((n) => button(menu, n)).find(Boolean);
+      if (answer) {
+        await shot(`${label}-menu-popup`);
+        console.log(`  tap  ${answer.name} on the pop-up over the menu`);
+        await tap(answer.at);
+      }
+      await sleep(1200);
+      menu = await state();
+    }
+    menu = await waitFor('the menu to take taps', (s) => button(s, 'Strips'), 20);
     await shot(`${label}-menu`);
     return menu;
   };
-  const button = (s, name) => s.buttons.find((b) => b.name === name && b.onTop);
   // Strips on the menu, then level `number` on its map, to the gameplay screen.
   const openLevel = async (label, number) => {
     let s = await state();
     await tap(button(s, 'Strips').at);
     s = await waitFor(`level ${number} on the map`, (s) => button(s, `Level${number}`), 20);
     await sleep(500);
-    await shot(`${label}-map`);
+    await shot(`${label}-map`, label === 'reloaded');
     await tap(button(s, `Level${number}`).at);
     return waitFor(`level ${number} on the gameplay screen`, (s) => s.level && s.level.holes &&
       Object.keys(s.level.holes).length > 0, 40);
   };
 
   try {
+    // A notch and a home bar, where this Chromium can pretend them.
+    const cdp = await page.createCDPSession();
+    const insets = await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: INSETS.top, bottom: INSETS.bottom } })
+      .then(() => true, () => false);
     const t0 = Date.now();
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.sfFirstFrameMs !== undefined, { timeout: 60000 });
@@ -121,13 +144,20 @@ async function main() {
     check(canvas[2] === PHONE.width && canvas[3] === PHONE.height, `canvas fills the phone screen (${canvas.join(' x ')})`);
     check(canvas[0] >= Math.floor(PHONE.width * PHONE.deviceScaleFactor), 'canvas draws at the device pixel ratio');
 
+    if (insets) {
+      const area = (await state()).safeArea;
+      check(Math.abs(area.top * PHONE.height - INSETS.top) < 1 && Math.abs(area.bottom * PHONE.height - INSETS.bottom) < 1,
+        `the game gets the page's safe-area insets (top ${(area.top * PHONE.height).toFixed(1)}, bottom ${(area.bottom * PHONE.height).toFixed(1)} CSS px)`);
+    } else {
+      console.log('  skip this Chromium cannot pretend safe-area insets');
+    }
     let s = await toMenu('first');
     const coinsBefore = s.coins;
     s = await openLevel('first', 1);
     check(s.level.family === 'Strips' && s.level.number === 1, `level 1 of Strips opens (${s.level.family} ${s.level.number})`);
     check(s.level.plan.length > 0, `the solver's moves are there (${s.level.plan.length})`);
     await sleep(900);  // the plates settle on their screws
-    await shot('level-1');
+    await shot('level-1', true);
 
     const plan = s.level.plan;
     for (const [i, move] of plan.entries()) {
