@@ -47,6 +47,19 @@
   };
   document.addEventListener('visibilitychange', () => { if (document.hidden && Module.FS) requestSync(); });
 
+  // The game appends its log and analytics lines in the save folder; the page
+  // starts them afresh once they pass LOG_LIMIT, so IndexedDB does not grow
+  // without end. The SQLite files are never touched.
+  const LOG_LIMIT = 256 * 1024;
+  function trimLogs(FS) {
+    for (const name of FS.readdir(SAVES)) {
+      if (name === '.' || name === '..' || name.startsWith('progress.db')) continue;
+      const path = SAVES + '/' + name;
+      const stat = FS.stat(path);
+      if (FS.isFile(stat.mode) && stat.size > LOG_LIMIT && /\.(log|jsonl)$/.test(name)) FS.unlink(path);
+    }
+  }
+
   function unlockAudio() {
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
     if (ctx && ctx.state !== 'running') ctx.resume();
@@ -65,6 +78,7 @@
       Module.addRunDependency('saves');
       FS.syncfs(true, (err) => {
         if (err) console.warn('screwfall: reading saves from IndexedDB failed', err);
+        trimLogs(FS);
         Module.removeRunDependency('saves');
       });
       const i = insets(), w = window.innerWidth || 1, h = window.innerHeight || 1;

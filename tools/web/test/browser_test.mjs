@@ -186,11 +186,19 @@ async function main() {
     const saves = await page.evaluate(() => window.sfSaves.state());
     check(saves.failed === 0, `saves copied to IndexedDB (${saves.synced} copies, ${saves.failed} failed)`);
 
+    // A log grown past its limit is started afresh at the next start.
+    await page.evaluate(() => {
+      Module.FS.writeFile('/saves/screwfall.log', 'x'.repeat(300 * 1024));
+      Module.sfSavesChanged();
+    });
+    await page.waitForFunction(() => !window.sfSaves.state().busy, { timeout: 10000 });
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.sfFirstFrameMs !== undefined, { timeout: 60000 });
     s = await state();
     check(s.unlocked.Strips === kept.unlocked, `after a reload the unlocked level is kept (${s.unlocked.Strips})`);
     check(s.coins === kept.coins, `after a reload the coins are kept (${s.coins})`);
+    const logSize = await page.evaluate(() => Module.FS.stat('/saves/screwfall.log').size);
+    check(logSize < 256 * 1024, `the long log was started afresh (${logSize} bytes)`);
     s = await toMenu('reloaded');
     check(s.coins === kept.coins, 'the menu shows the kept coins');
     s = await openLevel('reloaded', 2);
