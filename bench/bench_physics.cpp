@@ -267,6 +267,25 @@ void BM_StepBareBox2D(benchmark::State& state) {
 }
 BENCHMARK(BM_StepBareBox2D)->Unit(benchmark::kMicrosecond);
 
+// One mirrored object moving (a free screw, as during a move): the world
+// then looks over everything it mirrors once per step.
+void BM_StepOurLayerOneScrewMoving(benchmark::State& state) {
+  rt::Log::SetConsole(false);
+  OurWorld w;
+  w.driver.RunFor(1);
+  rt::Object* screw = w.runtime.FindObject("Hole39") ? w.runtime.FindObject("Hole39")->child(0) : nullptr;
+  if (!screw) {
+    state.SkipWithError("no free screw");
+    return;
+  }
+  float y = 0;
+  for (auto _ : state) {
+    screw->SetLocalPosition({0, y += 0.001f, 0});
+    w.world.StepOnce();
+  }
+}
+BENCHMARK(BM_StepOurLayerOneScrewMoving)->Unit(benchmark::kMicrosecond);
+
 // The moving scene and the bare world step for step in turn, so a busy
 // machine slows both alike; the counters give their ratio.
 void BM_MovingOverBareInterleaved(benchmark::State& state) {

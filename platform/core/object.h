@@ -112,6 +112,13 @@ class Object : public Living {
   // mirrors (physics marks every object of a body's or collider's chain). An
   // object moving that nothing mirrors (an interface label) leaves it alone.
   static uint64_t watchedChangeCount() { return watchedChangeCount_; }
+  // The object of watched change number n (counted from 0), while it is one
+  // of the last kWatchedLog; null before that. The object may be gone: the
+  // pointer is for looking up, not for reading.
+  static constexpr uint64_t kWatchedLog = 1024;
+  static const Object* WatchedChange(uint64_t n) {
+    return n < watchedChangeCount_ && watchedChangeCount_ - n <= kWatchedLog ? watchedLog_[n % kWatchedLog] : nullptr;
+  }
   // Marks the object watched for the rest of its life (copies start unwatched).
   void Watch() const { watched_ = true; }
   bool watched() const { return watched_; }
@@ -157,9 +164,10 @@ class Object : public Living {
   static inline uint64_t changeCount_ = 0;
   static inline uint64_t watchedChangeCount_ = 0;
   mutable bool watched_ = false;
+  static inline const Object* watchedLog_[kWatchedLog] = {};
   void Changed() {
     ++changeCount_;
-    if (watched_) ++watchedChangeCount_;
+    if (watched_) watchedLog_[watchedChangeCount_++ % kWatchedLog] = this;
   }
 
   Runtime* runtime_;

@@ -97,9 +97,24 @@ ChainLink LinkOf(const Object* o) {
   return {o, o->parent(), p.x, p.y, o->localRotation(), s.x, s.y};
 }
 
+// Chains captured with other objects than before (a list of watchers made
+// before is stale then; the same objects at new places are not).
+uint64_t captures = 0;
+
 void Capture(std::vector<ChainLink>& chain, const Object* from, const Object* stop) {
-  chain.clear();
-  for (const Object* o = from; o && o != stop; o = o->parent()) chain.push_back(LinkOf(o));
+  size_t i = 0;
+  bool same = true;
+  for (const Object* o = from; o && o != stop; o = o->parent(), ++i) {
+    if (i < chain.size() && chain[i].object == o) {
+      chain[i] = LinkOf(o);
+      continue;
+    }
+    same = false;
+    chain.resize(i);
+    chain.push_back(LinkOf(o));
+  }
+  if (i != chain.size()) same = false, chain.resize(i);
+  if (!same || i == 0) ++captures;
 }
 
 // Walks up from the first object; every later link is the verified parent of
@@ -611,7 +626,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     Busy hold(busy);
     if (Object::watchedChangeCount() != seenChanges) {
       ++scans;
-      Scan();
+      if (!ScanChanged(seenChanges, Object::watchedChangeCount())) Scan();
     }
     if (anyDead) {
       for (auto& j : joints)
@@ -707,35 +722,90 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     for (size_t i = 0; i < bodies.size(); ++i) {
       BodyEntry& b = *bodies[i];
       if (b.dead || !b.body) continue;
-      const ChainState state = roots.Check(b.chain);
-      if (state != ChainState::Gone) {
-        b.state = static_cast<uint8_t>(state);
-        if (state != ChainState::Same) needBodies = true;
-        continue;
-      }
-      // The body's object goes, and with it everything at and below it.
-      for (ColliderEntry* c : std::vector<ColliderEntry*>(b.colliders))
-        if (!c->dead) self->Remove(*c->component);
-      for (auto& j : joints)
-        if (!j->dead && j->object == b.object) self->Remove(*j->component);
-      if (b.component) self->Remove(*b.component);
+      ScanBody(b, roots.Check(b.chain));
     }
     for (auto& e : colliders) {
       ColliderEntry& c = *e;
       if (c.dead || !c.owner) continue;
-      if (c.object != c.owner->object) {
-        const ChainState state = Check(c.chain);
-        if (state == ChainState::Gone) {
-          self->Remove(*c.component);
-          continue;
-        }
-        c.state = static_cast<uint8_t>(state);
-        if (state != ChainState::Same) needColliders = true;
+      ScanCollider(c);
+    }
+    checked += bodies.size() + colliders.size();
+    ListWatchers();
+  }
+
+  // Which entries each object's changes concern, for the looks that follow.
+  void ListWatchers() {
+    watchers.clear();
+    for (auto& b : bodies)
+      if (!b->dead && b->body)
+        for (const ChainLink& l : b->chain) watchers[l.object].push_back({b.get(), nullptr});
+    for (auto& c : colliders) {
+      if (c->dead || !c->owner) continue;
+      watchers[c->object].push_back({nullptr, c.get()});
+      for (const ChainLink& l : c->chain)
+        if (l.object != c->object) watchers[l.object].push_back({nullptr, c.get()});
+    }
+    watchersAt = captures;
+    watchersValid = true;
+  }
+
+  // Looks only at the entries whose chains hold an object changed since
+  // change number `from`: one object moving costs its own entries. False
+  // when that can't be told (too many changes, chains captured since the last
+  // full look) or would cost more than looking at everything.
+  bool ScanChanged(uint64_t from, uint64_t to) {
+    if (from == ~0ull || to - from > Object::kWatchedLog) return false;
+    if (!watchersValid || watchersAt != captures) ListWatchers();
+    std::vector<BodyEntry*> bs;
+    std::vector<ColliderEntry*> cs;
+    for (uint64_t n = from; n < to; ++n) {
+      auto it = watchers.find(Object::WatchedChange(n));
+      if (it == watchers.end()) continue;
+      for (const auto& [b, c] : it->second) {
+        if (b) bs.push_back(b);
+        else cs.push_back(c);
       }
-      if (!c.fixtures.empty() && c.layer != c.object->layer()) {
-        c.layer = c.object->layer();
-        for (b2Fixture* f : c.fixtures) f->Refilter();
+      if (bs.size() + cs.size() > (bodies.size() + colliders.size()) / 2) return false;
+    }
+    std::sort(bs.begin(), bs.end());
+    bs.erase(std::unique(bs.begin(), bs.end()), bs.end());
+    std::sort(cs.begin(), cs.end());
+    cs.erase(std::unique(cs.begin(), cs.end()), cs.end());
+    for (BodyEntry* b : bs)
+      if (!b->dead && b->body) ScanBody(*b, Check(b->chain));
+    for (ColliderEntry* c : cs)
+      if (!c->dead && c->owner) ScanCollider(*c);
+    checked += bs.size() + cs.size();
+    return true;
+  }
+
+  void ScanBody(BodyEntry& b, ChainState state) {
+    if (state != ChainState::Gone) {
+      b.state = static_cast<uint8_t>(state);
+      if (state != ChainState::Same) needBodies = true;
+      return;
+    }
+    // The body's object goes, and with it everything at and below it.
+    for (ColliderEntry* c : std::vector<ColliderEntry*>(b.colliders))
+      if (!c->dead) self->Remove(*c->component);
+    for (auto& j : joints)
+      if (!j->dead && j->object == b.object) self->Remove(*j->component);
+    if (b.component) self->Remove(*b.component);
+  }
+
+  void ScanCollider(ColliderEntry& c) {
+    if (c.object != c.owner->object) {
+      const ChainState state = Check(c.chain);
+      if (state == ChainState::Gone) {
+        self->Remove(*c.component);
+        return;
       }
+      c.state = static_cast<uint8_t>(state);
+      if (state != ChainState::Same) needColliders = true;
+    }
+    if (!c.fixtures.empty() && c.layer != c.object->layer()) {
+      c.layer = c.object->layer();
+      for (b2Fixture* f : c.fixtures) f->Refilter();
     }
   }
 
@@ -743,6 +813,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     if (!anyDead || delivering > 0) return;
     anyDead = false;
     movingStale = true;
+    watchersValid = false;  // it holds entries about to go
     std::erase_if(joints, [](auto& j) { return j->dead; });
     std::erase_if(colliders, [](auto& c) { return c->dead && !c->owner && c->fixtures.empty(); });
     std::erase_if(bodies, [](auto& b) { return b->dead && !b->body; });
@@ -890,6 +961,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   bool needBodies = false, needSettings = false, needColliders = false, needJoints = false;
   int pulls = 0;                 // joints still drawing their anchors together
   int scans = 0;
+  uint64_t checked = 0;  // entries looked at by the scans
+  std::unordered_map<const Object*, std::vector<std::pair<BodyEntry*, ColliderEntry*>>> watchers;
+  uint64_t watchersAt = 0;  // `captures` when the watchers were listed
+  bool watchersValid = false;
   uint64_t seenChanges = ~0ull;  // Object::watchedChangeCount() when the objects were last looked at
   uint32_t nextColliderId = 1;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -976,6 +1051,7 @@ void PhysicsWorld::SetLayersTouch(int a, int b, bool touch) {
 
 int PhysicsWorld::stepsTaken() const { return static_cast<int>(impl_->steps); }
 int PhysicsWorld::scans() const { return impl_->scans; }
+uint64_t PhysicsWorld::entriesChecked() const { return impl_->checked; }
 
 size_t PhysicsWorld::bodyCount() const {
   size_t n = 0;

@@ -92,6 +92,9 @@ class PhysicsWorld : public System {
   // Looks over every mirrored object so far: only after one of them (or an
   // object above one) moved, changed parent or layer, or is to be destroyed.
   int scans() const;
+  // Bodies and colliders those looks checked: one object moving costs the
+  // entries at and below it (all of them after entries came or went).
+  uint64_t entriesChecked() const;
   // Bodies in the simulation, the static bodies of colliders without a rigid body included.
   size_t bodyCount() const;
   // True while the simulation steps (contacts are only collected then).

@@ -84,8 +84,8 @@ TEST(PhysicsWorldLate, WorldAddedAfterTheObjectsTakesThemIn) {
 }  // namespace
 
 // Something moving that the world mirrors nothing of (an interface label)
-// costs no look over the mirrored objects; moving a body's parent still
-// carries the body along.
+// costs no look; moving a body's parent costs a look at that body alone and
+// still carries it along.
 TEST(PhysicsWorldChanges, OnlyMirroredObjectsMovingMakeTheWorldLook) {
   rt::Log::SetConsole(false);
   rt::Runtime runtime(PhysicsConfig(""));
@@ -95,6 +95,12 @@ TEST(PhysicsWorldChanges, OnlyMirroredObjectsMovingMakeTheWorldLook) {
   rt::Object* plate = runtime.CreateObject("Plate", rack);
   plate->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetGravityScale(0); });
   plate->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.size = {1, 1}; });
+  for (int i = 0; i < 10; ++i) {
+    rt::Object* other = runtime.CreateObject("Other" + std::to_string(i));
+    other->SetLocalPosition({0, 3.0f + 2.0f * static_cast<float>(i), 0});
+    other->AddComponent<rt::RigidBody>([](rt::RigidBody& b) { b.SetGravityScale(0); });
+    other->AddComponent<rt::BoxCollider>([](rt::BoxCollider& c) { c.size = {1, 1}; });
+  }
   rt::Object* label = runtime.CreateObject("Label");
   driver.RunFor(0.5f);
   const int looks = world.scans();
@@ -104,9 +110,11 @@ TEST(PhysicsWorldChanges, OnlyMirroredObjectsMovingMakeTheWorldLook) {
     driver.Frame();
   }
   EXPECT_EQ(world.scans(), looks) << "the label is nobody's parent";
+  const uint64_t checked = world.entriesChecked();
   rack->SetLocalPosition({2, 1, 0});
   driver.Frame();
   EXPECT_GT(world.scans(), looks);
+  EXPECT_LE(world.entriesChecked() - checked, 2u) << "the plate under the rack, not the 10 others";
   plate->GetComponent<rt::RigidBody>()->SetVelocity({1, 0});
   driver.Frame();
   EXPECT_NEAR(plate->position().x, 2 + 1 / 60.0f, 1e-3f) << "the body moved with its parent and goes on from there";
