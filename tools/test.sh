@@ -8,6 +8,9 @@ tools/bootstrap.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+echo "== plate colours, patterns and contrast"
+python3 tools/art/check_layer_colors.py
+
 echo "== fuzzing the level reader (clang, libFuzzer)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSF_FUZZ=ON \
   -DSF_TESTS=OFF -DSF_BENCH=OFF >/dev/null

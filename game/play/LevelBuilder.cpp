@@ -1,5 +1,7 @@
 #include "LevelBuilder.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include <type_traits>
@@ -48,6 +50,20 @@ std::vector<rt::Color> LayerColors(const rt::Settings& settings) {
   for (const std::string& c : settings.StringList("play.layerColors")) out.push_back(Hex(c, {0.8f, 0.8f, 0.8f, 1}));
   while (out.size() < 20) out.push_back({0.8f, 0.8f, 0.8f, 1});
   for (rt::Color& c : out) c.a = 0.92f;
+  return out;
+}
+
+// The pattern of each layer ("play.layerPatterns"); "none" or an unknown
+// name draws none (with one log line for an unknown one).
+std::vector<rt::ShapePattern> LayerPatterns(const rt::Settings& settings) {
+  std::vector<rt::ShapePattern> out;
+  const float spacing = std::clamp(settings.Float("play.patterns.spacing", 30), 8.0f, 200.0f);
+  for (const std::string& name : settings.StringList("play.layerPatterns")) {
+    rt::ShapePattern p;
+    if (name != "none" && !rt::ParsePattern(name, p)) rt::Log::Write("play.layerPatterns: unknown pattern " + name);
+    p.spacing = spacing;
+    out.push_back(p);
+  }
   return out;
 }
 
@@ -129,6 +145,7 @@ void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object
   const int boardItems = rt::PhysicsLayers::IndexOf(settings, "BoardItems");
   const int screwLayer = rt::PhysicsLayers::IndexOf(settings, "Screws");
   const std::vector<rt::Color> colors = LayerColors(settings);
+  const std::vector<rt::ShapePattern> patterns = LayerPatterns(settings);
   const int skins = static_cast<int>(ScrewSkins().size());
 
   // The level object: the board's picture, the fallen-plate trigger below it, the Level.
@@ -282,6 +299,10 @@ void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object
     art.rimWidth = 5;
     art.shadowOffset = {7, -9};
     art.shadowSoftness = 6;
+    // A dark and a light band along the edge: the plate stands out on every board.
+    art.edgeOuter = Hex(settings.String("play.plateEdge.outer"), {0.09f, 0.1f, 0.13f, 1});
+    art.edgeInner = Hex(settings.String("play.plateEdge.inner"), {0.96f, 0.96f, 0.98f, 1});
+    art.edgeWidth = std::clamp(settings.Float("play.plateEdge.width", 3), 0.0f, 8.0f);
     for (int h : p.holes)
       art.holes.push_back({d.holes[static_cast<size_t>(h)].at - p.centre, LevelData::kPlateHoleRadius});
     plateObj->AddComponent<rt::SpriteRenderer>([&](rt::SpriteRenderer& r) {
@@ -307,6 +328,7 @@ void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object
     plateObj->AddComponent<Plates>([&](Plates& pl) {
       pl._layer = static_cast<Layers_Select>(p.layer);
       pl.Layer_Colors = colors;
+      pl.Layer_Patterns = patterns;
       pl.part = dust;
     });
     for (size_t k = 0; k < p.holes.size(); ++k) {

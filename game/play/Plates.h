@@ -1,5 +1,5 @@
-// A plate: put on its layer when created (colour, draw layer, physics layer,
-// the masks that cut its holes), falls freely half a second after it starts,
+// A plate: put on its layer when created (colour and pattern, draw layer,
+// physics layer, the masks that cut its holes), falls freely half a second after it starts,
 // and knocks when it hits something once its first second is over.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "Layers_Select.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/render/shape_art.h"
 
 namespace rt {
 class AudioSource;
@@ -19,6 +20,9 @@ class Plates : public rt::ComponentOf<Plates> {
   rt::Ref<rt::ParticleEffect> part;
   Layers_Select _layer = Layers_Select::Layer1;
   std::vector<rt::Color> Layer_Colors;
+  // The pattern of each layer, drawn faintly over the plate while the
+  // player's "Patterns" switch is on (read when the plate is made).
+  std::vector<rt::ShapePattern> Layer_Patterns;
 
   void OnCreate() override;
   void OnStart() override;

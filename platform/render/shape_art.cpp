@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace rt {
@@ -58,7 +60,37 @@ std::string ShapeArt::Key() const {
   k += "|";
   for (const Color& c : {fill, rim, shadow}) add(c.r), add(c.g), add(c.b), add(c.a);
   add(gradient), add(rimWidth), add(shadowOffset.x), add(shadowOffset.y), add(shadowSoftness);
+  if (pattern.kind != PatternKind::None) {
+    k += "|p" + std::to_string(static_cast<int>(pattern.kind)) + ",";
+    add(pattern.angle), add(pattern.spacing);
+    add(pattern.ink.r), add(pattern.ink.g), add(pattern.ink.b), add(pattern.ink.a);
+  }
+  if (edgeWidth > 0) {
+    k += "|e";
+    for (const Color& c : {edgeOuter, edgeInner}) add(c.r), add(c.g), add(c.b), add(c.a);
+    add(edgeWidth);
+  }
   return k;
+}
+
+bool ParsePattern(const std::string& text, ShapePattern& out) {
+  static const char* const kNames[] = {"stripes", "dots", "checks", "waves", "grid", "zigzag", "rings", "crosses"};
+  const size_t colon = text.find(':');
+  const std::string name = text.substr(0, colon);
+  float angle = 0;
+  if (colon != std::string::npos) {
+    const std::string rest = text.substr(colon + 1);
+    char* end = nullptr;
+    angle = std::strtof(rest.c_str(), &end);
+    if (rest.empty() || *end != 0 || !std::isfinite(angle)) return false;
+  }
+  for (size_t i = 0; i < std::size(kNames); ++i)
+    if (name == kNames[i]) {
+      out.kind = static_cast<PatternKind>(i + 1);
+      out.angle = angle;
+      return true;
+    }
+  return false;
 }
 
 ShapeArt BarShape(float length, float width, const std::vector<float>& holeX, float holeRadius) {

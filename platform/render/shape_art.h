@@ -16,6 +16,19 @@ struct ShapeHole {
   float radius = 0.2f;
 };
 
+// A faint pattern drawn over a shape's fill, clipped to it: a second cue
+// beside colour. `spacing` is the repeat in shape units, `angle` in degrees.
+enum class PatternKind { None, Stripes, Dots, Checks, Waves, Grid, Zigzag, Rings, Crosses };
+struct ShapePattern {
+  PatternKind kind = PatternKind::None;
+  float angle = 0;
+  float spacing = 28;
+  Color ink{0, 0, 0, 0.14f};
+};
+// "stripes", "dots", "checks", "waves", "grid", "zigzag", "rings", "crosses",
+// optionally followed by ":" and an angle ("stripes:45"). False for anything else.
+bool ParsePattern(const std::string& text, ShapePattern& out);
+
 struct ShapeArt {
   std::vector<Vec2> outline;      // closed polygon, either winding
   float cornerRadius = 0;         // rounds every corner of the outline
@@ -27,6 +40,12 @@ struct ShapeArt {
   Color shadow{0, 0, 0, 0.25f};   // the shape again, offset and softened, under it
   Vec2 shadowOffset{0.06f, -0.08f};  // y up, like the world
   float shadowSoftness = 0.04f;   // blur radius of the shadow edge
+  ShapePattern pattern;           // none by default
+  // Two bands just inside the outline (not the holes): `edgeOuter` along the
+  // edge, then `edgeInner`; a dark and a light one stand out on any ground.
+  Color edgeOuter{0, 0, 0, 0};
+  Color edgeInner{0, 0, 0, 0};
+  float edgeWidth = 0;            // of each band
 
   // Bounds of everything drawn (outline, shadow and its softness), y up.
   Rect Bounds() const;

@@ -152,6 +152,60 @@ void SetColor(cairo_t* cr, const Color& c, float alphaScale = 1) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alphaScale);
 }
 
+// The pattern over the whole bounds (the caller clips it to the shape), in
+// shape units, turned by its angle about the middle of the bounds.
+void DrawPattern(cairo_t* cr, const ShapePattern& p, const Rect& b) {
+  const double s = std::max(4.0f, p.spacing);
+  const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+  const double half = std::hypot(b.w, b.h) / 2 + s;
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_rotate(cr, p.angle * kPi / 180);
+  SetColor(cr, p.ink);
+  cairo_set_line_width(cr, s * 0.22);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_new_path(cr);
+  const int n = static_cast<int>(std::ceil(half / s));
+  for (int j = -n; j <= n; ++j) {
+    const double y = j * s;
+    switch (p.kind) {
+      case PatternKind::Stripes:
+        cairo_move_to(cr, -half, y), cairo_line_to(cr, half, y);
+        break;
+      case PatternKind::Grid:
+        cairo_move_to(cr, -half, y), cairo_line_to(cr, half, y);
+        cairo_move_to(cr, y, -half), cairo_line_to(cr, y, half);
+        break;
+      case PatternKind::Waves:
+      case PatternKind::Zigzag:
+        for (int i = -2 * n; i <= 2 * n; ++i) {
+          const double x = i * s * 0.5, dy = (i % 2 ? 1 : -1) * s * 0.18;
+          if (i == -2 * n) cairo_move_to(cr, x, y + dy);
+          else if (p.kind == PatternKind::Zigzag) cairo_line_to(cr, x, y + dy);
+          else cairo_curve_to(cr, x - s * 0.3, y - dy, x - s * 0.2, y + dy, x, y + dy);
+        }
+        break;
+      default:
+        for (int i = -n; i <= n; ++i) {
+          const double x = i * s + ((j & 1) && p.kind != PatternKind::Checks ? s / 2 : 0);
+          cairo_new_sub_path(cr);
+          if (p.kind == PatternKind::Dots) cairo_arc(cr, x, y, s * 0.16, 0, 2 * kPi);
+          else if (p.kind == PatternKind::Rings) cairo_arc(cr, x, y, s * 0.26, 0, 2 * kPi);
+          else if (p.kind == PatternKind::Crosses) {
+            const double a = s * 0.2;
+            cairo_move_to(cr, x - a, y - a), cairo_line_to(cr, x + a, y + a);
+            cairo_move_to(cr, x - a, y + a), cairo_line_to(cr, x + a, y - a);
+          } else if (((i + j) & 1) == 0) {  // checks
+            cairo_rectangle(cr, x - s / 2, y - s / 2, s, s);
+          }
+        }
+    }
+  }
+  if (p.kind == PatternKind::Dots || p.kind == PatternKind::Checks) cairo_fill(cr);
+  else cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 bool SvgSize(const std::string& file, Vec2& size, std::string* error) {
@@ -239,6 +293,14 @@ Bitmap RasterizeShape(const ShapeArt& art, int w, int h) {
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(body);
 
+  if (art.pattern.kind != PatternKind::None && art.pattern.ink.a > 0) {
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    DrawPattern(cr, art.pattern, b);
+    cairo_restore(cr);
+    ShapePath(cr, art);  // the pattern drew paths of its own
+  }
+
   // Rim: an inner band along every edge (outline and holes), brighter on top.
   if (art.rimWidth > 0 && art.rim.a > 0) {
     cairo_save(cr);
@@ -251,6 +313,23 @@ Bitmap RasterizeShape(const ShapeArt& art, int w, int h) {
     cairo_set_source(cr, rim);
     cairo_stroke(cr);
     cairo_pattern_destroy(rim);
+    cairo_restore(cr);
+  }
+
+  // Edge: the inner band first, twice as wide, then the outer one over it.
+  if (art.edgeWidth > 0) {
+    cairo_save(cr);
+    ShapePath(cr, art);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    OutlinePath(cr, art.outline, art.cornerRadius);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, art.edgeWidth * 4);
+    SetColor(cr, art.edgeInner);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, art.edgeWidth * 2);
+    SetColor(cr, art.edgeOuter);
+    cairo_stroke(cr);
     cairo_restore(cr);
   }
   cairo_new_path(cr);

@@ -6,6 +6,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
+#include "game/play/Plates.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/LoadingCharacter.h"
@@ -19,9 +20,12 @@
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/device/device.h"
 #include "platform/render/animator.h"
+#include "platform/render/shape_art.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -402,6 +406,42 @@ TEST_F(Flow, RelaxedCountdownRunsAtHalfSpeedFromTheNextLevelLoad) {
   EXPECT_TRUE(driver.RunUntil([&] { return lc->isLevelFinalize; }, 2 * full + 2));
   EXPECT_FALSE(lc->timerIsRunning);
   EXPECT_TRUE(lc->LevelFail->activeSelf());
+}
+
+TEST_F(Flow, PlatesCarryTheirLayersPatternUntilTheSwitchIsOffAtTheNextLevel) {
+  auto kinds = [&] {
+    std::vector<rt::PatternKind> out;
+    for (Plates* p : runtime.FindComponents<Plates>())
+      if (const rt::ShapeArt* art = p->object().GetComponent<rt::SpriteRenderer>()->sprite.shape()) out.push_back(art->pattern.kind);
+    return out;
+  };
+  Play(3);
+  std::vector<rt::PatternKind> on = kinds();
+  ASSERT_FALSE(on.empty());
+  for (rt::PatternKind k : on) EXPECT_NE(k, rt::PatternKind::None);
+  PlayerSwitches* p = Switches();
+  ASSERT_TRUE(p);
+  p->Patterns->Click();
+  EXPECT_EQ(kinds(), on) << "the level on screen keeps its look";
+  Play(3);
+  for (rt::PatternKind k : kinds()) EXPECT_EQ(k, rt::PatternKind::None);
+}
+
+TEST(PlatePatterns, EveryShippedLayerPatternIsKnownAndBadNamesAreRefused) {
+  rt::Settings s;
+  s.Load(rt::AssetPath("settings.json"));
+  const std::vector<std::string> names = s.StringList("play.layerPatterns");
+  ASSERT_EQ(names.size(), 20u);
+  for (size_t i = 1; i < names.size(); ++i) {
+    rt::ShapePattern p;
+    EXPECT_TRUE(rt::ParsePattern(names[i], p)) << names[i];
+  }
+  rt::ShapePattern p;
+  ASSERT_TRUE(rt::ParsePattern("waves:135", p));
+  EXPECT_EQ(p.kind, rt::PatternKind::Waves);
+  EXPECT_EQ(p.angle, 135);
+  for (const char* bad : {"", "none", "stripe", "stripes:", "stripes:x", "stripes:45deg", "dots:nan"})
+    EXPECT_FALSE(rt::ParsePattern(bad, p)) << bad;
 }
 
 }  // namespace

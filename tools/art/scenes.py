@@ -21,6 +21,20 @@ def crescent_d(ax, ay, ar, bx, by, br):
 BW, BH, BR, BASE = 1000, 1200, 64, 18
 
 
+# Face colours of each board skin: top and bottom of the slab, and its edge.
+BOARD_FACES = {
+    "slate": ("#4d586b", "#3a4354", "#262c38"),
+    "wood": ("#c98c52", "#b3743e", "#7a4a22"),
+    "steel": ("#a9b4c0", "#7f8b99", "#525c68"),
+    "mint": ("#6fc9ae", "#4fae93", "#2f7f69"),
+    "plum": ("#6c4c8e", "#51386e", "#33224a"),
+    "sand": ("#e6cf9f", "#cfb07a", "#9c7d4a"),
+    "ocean": ("#4f97dc", "#3474b8", "#1f4c80"),
+    "rose": ("#e996b0", "#d06d8c", "#94405e"),
+    "carbon": ("#3b4048", "#262a30", "#121418"),
+}
+
+
 def slab(d, top, bottom, edge):
     """The rounded slab: darker base, face gradient, rim on top. Returns the face clip."""
     face_d = rrect_d(0, 0, BW, BH - BASE, BR)
@@ -43,7 +57,7 @@ def finish(d, face_d, inset_col="#ffffff", inset_op=0.10):
 def board_slate():
     d = Doc(BW, BH)
     rng = rng_for("slate")
-    face_d, clip = slab(d, "#4d586b", "#3a4354", "#262c38")
+    face_d, clip = slab(d, *BOARD_FACES["slate"])
     parts = []
     for i in range(6):
         y = rng.uniform(-100, BH)
@@ -61,7 +75,7 @@ def board_slate():
 def board_wood():
     d = Doc(BW, BH)
     rng = rng_for("wood")
-    face_d, clip = slab(d, "#c98c52", "#b3743e", "#7a4a22")
+    face_d, clip = slab(d, *BOARD_FACES["wood"])
     parts = []
     plank_h = (BH - BASE) / 5
     for i in range(5):
@@ -94,7 +108,7 @@ def board_wood():
 def board_steel():
     d = Doc(BW, BH)
     rng = rng_for("steel")
-    face_d, clip = slab(d, "#a9b4c0", "#7f8b99", "#525c68")
+    face_d, clip = slab(d, *BOARD_FACES["steel"])
     parts = []
     for i in range(120):
         y = rng.uniform(0, BH)
@@ -327,11 +341,11 @@ def build(out):
     board_slate().save(f"{out}/board_slate.svg")
     board_wood().save(f"{out}/board_wood.svg")
     board_steel().save(f"{out}/board_steel.svg")
-    board_pattern("mint", "#6fc9ae", "#4fae93", "#2f7f69", "dots").save(f"{out}/board_mint.svg")
-    board_pattern("plum", "#6c4c8e", "#51386e", "#33224a", "diamonds").save(f"{out}/board_plum.svg")
-    board_pattern("sand", "#e6cf9f", "#cfb07a", "#9c7d4a", "speckle").save(f"{out}/board_sand.svg")
-    board_pattern("ocean", "#4f97dc", "#3474b8", "#1f4c80", "waves").save(f"{out}/board_ocean.svg")
-    board_pattern("rose", "#e996b0", "#d06d8c", "#94405e", "grid").save(f"{out}/board_rose.svg")
-    board_pattern("carbon", "#3b4048", "#262a30", "#121418", "weave").save(f"{out}/board_carbon.svg")
+    board_pattern("mint", *BOARD_FACES["mint"], "dots").save(f"{out}/board_mint.svg")
+    board_pattern("plum", *BOARD_FACES["plum"], "diamonds").save(f"{out}/board_plum.svg")
+    board_pattern("sand", *BOARD_FACES["sand"], "speckle").save(f"{out}/board_sand.svg")
+    board_pattern("ocean", *BOARD_FACES["ocean"], "waves").save(f"{out}/board_ocean.svg")
+    board_pattern("rose", *BOARD_FACES["rose"], "grid").save(f"{out}/board_rose.svg")
+    board_pattern("carbon", *BOARD_FACES["carbon"], "weave").save(f"{out}/board_carbon.svg")
     for b in BACKGROUNDS:
         background(b).save(f"{out}/bg_{b}.svg")

@@ -18,6 +18,11 @@ SKINS = {
     "ruby":   dict(light="#ffd9df", mid="#e23d58", dark="#9e1430", edge="#540818", head="hex"),
 }
 
+# Every head is ringed by a dark line with a light one inside it: one of the
+# two stands out (3:1 or more) on any plate colour (tools/art/check_layer_colors.py).
+RING_DARK = "#161a22"
+RING_LIGHT = "#f4f6fa"
+
 C = 64          # centre of the 128 box
 R_DOWN = 40     # head radius when driven in
 LIFT = 1.15     # lifted head scale
@@ -56,6 +61,8 @@ def head(doc, cx, cy, r, skin):
     # outer edge: a bevel lit from the top
     edge = doc.lin([(0, lighten(s["mid"], 0.35)), (0.5, s["dark"]), (1, s["edge"])])
     out.append(circle(cx, cy, r, fill=edge))
+    out.append(circle(cx, cy, r - r * 0.07, fill="none", stroke=RING_LIGHT, stroke_width=r * 0.07))
+    out.append(circle(cx, cy, r - r * 0.03, fill="none", stroke=RING_DARK, stroke_width=r * 0.06))
     # domed face
     ri = r * 0.88
     face = doc.rad([(0, s["light"]), (0.45, s["mid"]), (1, s["dark"])],
