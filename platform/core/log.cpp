@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace rt {
 
@@ -11,11 +13,31 @@ struct LogState {
   std::mutex mutex;
   bool console = true;
   FILE* file = nullptr;
+  std::string path;
+  size_t fileBytes = 0;
+  size_t fileLimit = Log::kDefaultFileLimit;
   std::vector<LogCapture*> captures;
 };
 LogState& State() {
   static LogState s;
   return s;
+}
+
+// Lines that repeat every frame must not fill the phone's storage: past the
+// limit the file becomes "<name>.1" (replacing the older one) and a fresh file
+// starts, so at most twice the limit is ever kept.
+void RotateFile(LogState& s) {
+  std::fclose(s.file);
+  std::error_code ec;
+  std::filesystem::rename(s.path, s.path + ".1", ec);
+  s.file = std::fopen(s.path.c_str(), ec ? "w" : "a");
+  s.fileBytes = 0;
+}
+
+size_t FileSize(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<size_t>(size);
 }
 }  // namespace
 
@@ -28,9 +50,13 @@ void Log::Write(std::string_view line) {
     std::fflush(stdout);
   }
   if (s.file) {
-    std::fwrite(line.data(), 1, line.size(), s.file);
-    std::fputc('\n', s.file);
-    std::fflush(s.file);
+    if (s.fileLimit > 0 && s.fileBytes + line.size() + 1 > s.fileLimit) RotateFile(s);
+    if (s.file) {
+      std::fwrite(line.data(), 1, line.size(), s.file);
+      std::fputc('\n', s.file);
+      std::fflush(s.file);
+      s.fileBytes += line.size() + 1;
+    }
   }
   for (LogCapture* c : s.captures) c->Add(line);
 }
@@ -45,7 +71,15 @@ bool Log::OpenFile(const std::string& path) {
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  s.path = s.file ? path : std::string();
+  s.fileBytes = s.file ? FileSize(path) : 0;
+  if (s.file && s.fileLimit > 0 && s.fileBytes >= s.fileLimit) RotateFile(s);
   return path.empty() || s.file != nullptr;
+}
+
+void Log::SetFileLimit(size_t bytes) {
+  std::lock_guard lock(State().mutex);
+  State().fileLimit = bytes;
 }
 
 void Log::CloseFile() { OpenFile(""); }

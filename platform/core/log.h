@@ -1,8 +1,10 @@
 // The debug log: plain lines, no levels. Thread-safe. Lines go to the console
 // (unless switched off), to the log file in the data folder once one is
-// opened, and to every active LogCapture.
+// opened, and to every active LogCapture. The file is kept bounded: past its
+// limit it moves to "<path>.1" and a fresh one starts.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,9 @@ class Log {
   // Appends to this file from now on; an empty path closes it. Returns false if it can't be opened.
   static bool OpenFile(const std::string& path);
   static void CloseFile();
+  // Size at which the file rotates; 0 lets it grow.
+  static constexpr size_t kDefaultFileLimit = size_t{4} << 20;
+  static void SetFileLimit(size_t bytes);
 };
 
 // Collects the lines written while it exists (tests).

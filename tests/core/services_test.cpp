@@ -1,8 +1,13 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "core_fixture.h"
 #include "platform/core/data.h"
 #include "platform/core/event.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
 
@@ -111,3 +116,31 @@ TEST(Data, NodesReadWithDefaultsAndNameTheirPath) {
 }
 
 }  // namespace
+
+TEST(Log, TheFileStaysBoundedByRotatingIntoOneOlderCopy) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("screwfall_log_test_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "screwfall.log").string();
+  rt::Log::SetConsole(false);
+  rt::Log::SetFileLimit(1000);
+  ASSERT_TRUE(rt::Log::OpenFile(path));
+  for (int i = 0; i < 500; ++i) rt::Log::Write("claim22");  // a line some screens write every frame
+  rt::Log::Write("last line");
+  rt::Log::CloseFile();
+  EXPECT_LE(fs::file_size(path), 1000u);
+  EXPECT_LE(fs::file_size(path + ".1"), 1000u);
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  EXPECT_EQ(last, "last line");  // the newest lines are never the ones dropped
+
+  // A file already past the limit when the game starts is moved aside at once.
+  rt::Log::SetFileLimit(10);
+  ASSERT_TRUE(rt::Log::OpenFile(path));
+  rt::Log::CloseFile();
+  EXPECT_EQ(fs::file_size(path), 0u);
+  rt::Log::SetFileLimit(rt::Log::kDefaultFileLimit);
+  fs::remove_all(dir);
+}

@@ -85,6 +85,7 @@ async function main() {
       await sleep(100);
     }
   };
+  const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   const button = (s, name) => s.buttons.find((b) => b.name === name && b.onTop);
   // Canvas pixels to page (CSS) pixels, and a real touch there.
   const tap = async (at) => {
@@ -97,7 +98,13 @@ async function main() {
     const s = await waitFor('the consent form or the menu', (s) => s.consent || s.screen === 'MainMenu');
     if (s.consent) {
       await shot(`${label}-consent`);
+      const before = await audioState();
       await tap(s.consent.accept);
+      if (label === 'first') {
+        const after = await page.waitForFunction(() => { const c = Module.SDL2 && Module.SDL2.audioContext;
+          return c && c.state === 'running' ? c.state : null; }, { timeout: 5000 }).then((h) => h.jsonValue(), () => audioState());
+        check(after === 'running', `sound starts on the first tap (audio ${before} -> ${after})`);
+      }
       await sleep(300);
       await shot(`${label}-splash`);
     }
