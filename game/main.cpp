@@ -20,6 +20,7 @@
 #include "platform/render/render_system.h"
 #include "platform/services/services.h"
 #include "platform/core/app_options.h"
+#include "platform/core/data.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/device/calendar.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!config.settings.Load(rt::AssetPath("settings.json"), &error))
     std::fprintf(stderr, "screwfall: shipped settings unreadable (%s); using built-in values\n", error.c_str());
+  const rt::Settings shipped = config.settings;
   if (!options.settingsFile.empty() && !config.settings.Merge(options.settingsFile, &error)) {
     std::fprintf(stderr, "screwfall: --settings %s: %s\n", options.settingsFile.c_str(), error.c_str());
     return 2;
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(config.dataDir, dirError);
   if (!rt::Log::OpenFile(config.dataDir + "/screwfall.log"))
     std::fprintf(stderr, "screwfall: cannot write the log file in %s\n", config.dataDir.c_str());
+  // Every setting within what the game can take: a value out of its range or
+  // of another type goes back to the shipped one, with a log line each.
+  std::string ranges;
+  if (rt::ReadTextFile(rt::AssetPath("settings_ranges.json"), ranges)) config.settings.KeepInRange(shipped, ranges);
   rt::Runtime runtime(std::move(config));
 
   // An autoplay run ends by itself when its levels are played.

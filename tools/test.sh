@@ -11,21 +11,28 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 echo "== plate colours, patterns and contrast"
 python3 tools/art/check_layer_colors.py
 
-echo "== fuzzing the level reader (clang, libFuzzer)"
+echo "== fuzzing the level reader and the levels it accepts in play (clang, libFuzzer)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSF_FUZZ=ON \
   -DSF_TESTS=OFF -DSF_BENCH=OFF >/dev/null
-cmake --build build/fuzz --target level_fuzz -j "$jobs"
+cmake --build build/fuzz --target level_fuzz level_play_fuzz -j "$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-mkdir -p build/fuzz/artifacts
-if ! build/fuzz/tests/fuzz/level_fuzz -max_total_time="${SF_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=4096 \
-    -artifact_prefix=build/fuzz/artifacts/ "$corpus" assets/Prefebs/Levels/Strips assets/Prefebs/Levels/Shapes \
-    > build/fuzz/last-run.txt 2>&1; then
-  tail -n 40 build/fuzz/last-run.txt
-  echo "fuzzing found a fault; the input is in build/fuzz/artifacts/"
-  exit 1
-fi
-tail -n 1 build/fuzz/last-run.txt
+mkdir -p build/fuzz/artifacts "$corpus/reader" "$corpus/play"
+# The fuzzing time (SF_FUZZ_SECONDS, 20 by default) is shared by the two targets.
+total=${SF_FUZZ_SECONDS:-20}
+half=$(( (total + 1) / 2 ))
+for target in level_fuzz:reader level_play_fuzz:play; do
+  name=${target%%:*}
+  if ! SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
+      build/fuzz/tests/fuzz/$name -max_total_time="$half" -timeout=10 -rss_limit_mb=4096 \
+      -artifact_prefix=build/fuzz/artifacts/$name- "$corpus/${target##*:}" \
+      assets/Prefebs/Levels/Strips assets/Prefebs/Levels/Shapes > build/fuzz/last-run-$name.txt 2>&1; then
+    tail -n 40 build/fuzz/last-run-$name.txt
+    echo "fuzzing ($name) found a fault; the input is in build/fuzz/artifacts/"
+    exit 1
+  fi
+  echo "$name: $(tail -n 1 build/fuzz/last-run-$name.txt)"
+done
 
 echo "== release build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSF_WERROR=ON >/dev/null

@@ -80,7 +80,7 @@ void CoinHandler::Coins_Update(int Amount, bool canAdd, bool With_Coin, float De
   rt::Log::Write("Def  (" + std::to_string(Start_Pos.x) + ", " + std::to_string(Start_Pos.y) + ")");
   // The balance and, without a flight, the counter's value land together.
   rt::KeyValueStore::Transaction change(store());
-  const int newBalance = canAdd ? Check_Coins() + Amount : Check_Coins() - Amount;
+  const int newBalance = rt::SaturatingAdd(Check_Coins(), canAdd ? int64_t{Amount} : -int64_t{Amount});
   store().SetInt(SaveKeys::CoinCounter, newBalance);
   if (With_Coin) {
     change.Commit();
@@ -156,20 +156,21 @@ void CoinHandler::UpdateText(int newValue) {
 
 rt::Routine CoinHandler::CountText(int newValue) {
   const float wait = 1.0f / 30.0f;
-  int previousValue = Coins();
-  const int diff = newValue - previousValue;
-  const float raw = static_cast<float>(diff) / (Duration * 30.0f);
-  const int stepAmount = static_cast<int>(diff >= 0 ? std::ceil(raw) : std::floor(raw));
+  // In 64 bits: the distance between any two stored values fits.
+  int64_t previousValue = Coins();
+  const int64_t diff = int64_t{newValue} - previousValue;
+  const double raw = static_cast<double>(diff) / (Duration * 30.0);
+  const int64_t stepAmount = static_cast<int64_t>(diff >= 0 ? std::ceil(raw) : std::floor(raw));
   if (previousValue < newValue) {
     do {
-      previousValue = std::min(previousValue + stepAmount, newValue);
-      Update_Coin.Invoke(previousValue);
+      previousValue = std::min(previousValue + stepAmount, int64_t{newValue});
+      Update_Coin.Invoke(static_cast<int>(previousValue));
       co_await rt::WaitSeconds{wait};
     } while (previousValue < newValue);
   } else if (previousValue > newValue) {
     do {
-      previousValue = std::max(previousValue + stepAmount, newValue);
-      Update_Coin.Invoke(previousValue);
+      previousValue = std::max(previousValue + stepAmount, int64_t{newValue});
+      Update_Coin.Invoke(static_cast<int>(previousValue));
       co_await rt::WaitSeconds{wait};
     } while (previousValue > newValue);
   }

@@ -53,10 +53,15 @@ void Spin::Spin_Click() {
     SpinButtonCheck();
     return;
   }
+  // The price and the prize land together: the prize is known as the wheel
+  // starts, so a run that ends during the spin has paid for something it owns.
+  rt::KeyValueStore::Transaction spin(store());
   coins->Coins_Update(Spin_price, false, false, 0, {0, 0});
   alreadyRun = true;
   Sound(0);
   Start_Spin();
+  if (!prizeKey_.empty()) store().SetInt(prizeKey_, 1);
+  spin.Commit();
 }
 
 void Spin::Start_Spin() {

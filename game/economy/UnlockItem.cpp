@@ -21,11 +21,14 @@ void UnlockItem::CheckItem_Lock() {
   const std::string k = GetId();
   rt::KeyValueStore& s = store();
   if (itemId == 1 && s.GetInt(SaveKeys::SkinFirst(k)) == 0) {
-    rt::Log::Write("unlock First" + k);
+    // The free first item: given, owned and selected together or not at all.
+    rt::KeyValueStore::Transaction first(s);
+    first.LogAfterCommit("unlock First" + k);
     s.SetInt(SaveKeys::SkinIsNew(k, itemId), 1);
     s.SetInt(SaveKeys::SkinFirst(k), 1);
     s.SetInt(SaveKeys::SkinOwned(k, itemId), 1);
     s.SetInt(SaveKeys::SkinSelect(k, itemId), 1);
+    first.Commit();
   }
   if (!CheckItem_Purchase()) {
     Change_Image(false, true);
@@ -48,20 +51,25 @@ void UnlockItem::Change_Image(bool _Select, bool _Lock) {
 }
 
 void UnlockItem::PurchaseIt() {
+  rt::KeyValueStore::Transaction purchase(store());
   store().SetInt(SaveKeys::SkinOwned(GetId(), itemId), 1);
   if (rt::Object* g = Glow.get()) g->SetActive(false);
   CheckItem_Lock();
+  purchase.Commit();
 }
 
 void UnlockItem::SelectItem() {
   if (!CheckItem_Purchase()) return;
   const std::string k = GetId();
+  // The old selection's flag, the new one's and the kind's index change together.
+  rt::KeyValueStore::Transaction select(store());
   store().SetInt(SaveKeys::SkinIsNew(k, itemId), 1);
   if (rt::Object* tag = NewTag.get()) tag->SetActive(false);
   if (BGBranchSpin* panel = Spin.get()) panel->Deselect(k);
   store().SetInt(SaveKeys::SkinSelect(k, itemId), 1);
   if (SoundManager* sound = SoundManager::Instance.get()) sound->PlaySingleSound(0, false);
   CheckItem_Lock();
+  select.Commit();
 }
 
 void UnlockItem::DeselectItem() {

@@ -4,6 +4,7 @@
 
 #include "LevelController.h"
 #include "game/shell/SoundManager.h"
+#include "platform/core/math.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -85,7 +86,7 @@ void BombExplode::OnUpdate() {
 void BombExplode::Missed(float delay) {
   falling_ = false;
   if (rt::RigidBody* b = RB.get()) b->SetFreeze(true, true);
-  if (LevelController* m = _manager.get()) m->SetSetBomb(m->SetBomb() + 1);
+  if (LevelController* m = _manager.get()) m->SetSetBomb(rt::SaturatingAdd(m->SetBomb(), 1));
   ScheduleReset(delay);
 }
 

@@ -1,4 +1,5 @@
 #include "LevelBuilder.h"
+#include "TapArea.h"
 
 #include <algorithm>
 
@@ -184,6 +185,7 @@ void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object
     hole->AddComponent<rt::AudioSource>();
     rt::Object* tap = Child(runtime, hole, "Tap");
     auto* button = tap->AddComponent<rt::Button>([](rt::Button& b) { b.worldRadius = kTapRadius; });
+    tap->AddComponent<TapArea>();  // 48 dp on the screen at any view scale
     rt::Object* burst = Child(runtime, hole, "Burst");
     auto* particles = burst->AddComponent<rt::ParticleEffect>([](rt::ParticleEffect& p) {
       p.sprite = rt::Sprite::FromFile("art/spark.svg", {0.22f, 0.22f});

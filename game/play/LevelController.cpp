@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Level.h"
+#include "platform/core/math.h"
 #include "LevelCheck.h"
 #include "game/ads/AdsManager.h"
 #include "game/economy/CoinHandler.h"
@@ -177,24 +178,28 @@ void LevelController::LevelDone(bool val) {
   if (LevelComp) LevelComp->SetActive(true);
   // The panel just shown is laid out now, so a flight starting on it starts in the right place.
   if (rt::UiSystem* ui = runtime().GetSystem<rt::UiSystem>()) ui->Layout();
-  GameManager* gm = GameManager::Instance.get();
-  const LevelType family = gm ? gm->Mode : LevelType::Strips;
-  const int count = gm ? gm->LevelCount() : 0;
-  const std::string key = SaveKeys::UnlockLevels(family);
   // The unlock and the coins of a win land together or not at all.
   rt::KeyValueStore::Transaction win(store());
-  const int u = store().GetInt(key);
-  if (u == levelIndex) {
-    levelIndex = u + 1;
-    win.LogAfterCommit("Latest Level");
-    win.LogAfterCommit(key + "   " + std::to_string(u));
-    if (u + 1 < count) store().SetInt(key, levelIndex);
-  }
+  UnlockNext(win);
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
     coins->Coins_Update(WinCoins, true, true, 1.0f, {p.x, p.y});
   }
   win.Commit();
+}
+
+// The newest level of the family cleared: the next one opens.
+void LevelController::UnlockNext(rt::KeyValueStore::Transaction& group) {
+  GameManager* gm = GameManager::Instance.get();
+  const LevelType family = gm ? gm->Mode : LevelType::Strips;
+  const int count = gm ? gm->LevelCount() : 0;
+  const std::string key = SaveKeys::UnlockLevels(family);
+  const int u = gm ? gm->UnlockedLevel(family) : store().GetInt(key);
+  if (u != levelIndex) return;
+  levelIndex = u + 1;
+  group.LogAfterCommit("Latest Level");
+  group.LogAfterCommit(key + "   " + std::to_string(u));
+  if (u + 1 < count) store().SetInt(key, levelIndex);
 }
 
 void LevelController::LevelLoad(bool val) {
@@ -208,7 +213,19 @@ void LevelController::LevelLoad(bool val) {
 
 void LevelController::SkipLevel() {
   if (AdsManager* ads = AdsManager::Instance.get())
-    ads->Show_Ad_Reward(rt::Delegate(this, "next level", [this] { LevelLoad(true); }));
+    ads->Show_Ad_Reward(rt::Delegate(this, "next level", [this] { SkipReward(); }));
+}
+
+// A level skipped by video counts as cleared for the family's unlock progress,
+// so the player who wins the level after it moves on (the next level must not
+// stay locked behind the skipped one). It pays no coins.
+void LevelController::SkipReward() {
+  {
+    rt::KeyValueStore::Transaction skip(store());
+    UnlockNext(skip);
+    skip.Commit();
+  }
+  LevelLoad(true);
 }
 
 void LevelController::Home() {
@@ -234,12 +251,12 @@ bool LevelController::Spend(Shop_Type power) {
 void LevelController::UseScrew() {
   if (!Spend(Shop_Type::Screw)) return;
   // Nothing to take out: the use is given back.
-  if (!OnLevel([](auto& l) { return l.RemoveScrew(); })) SetSetScrew(SetScrew() + 1);
+  if (!OnLevel([](auto& l) { return l.RemoveScrew(); })) SetSetScrew(rt::SaturatingAdd(SetScrew(), 1));
 }
 
 void LevelController::UsePlate() {
   if (!Spend(Shop_Type::Plate)) return;
-  if (!OnLevel([](auto& l) { return l.RemovePlate(); })) SetSetPlate(SetPlate() + 1);
+  if (!OnLevel([](auto& l) { return l.RemovePlate(); })) SetSetPlate(rt::SaturatingAdd(SetPlate(), 1));
 }
 
 void LevelController::AddTimer() {
@@ -281,9 +298,9 @@ void LevelController::Set_Powers(int amount) {
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   switch (gm->Shop_Open) {
-    case Shop_Type::Bomb: SetSetBomb(SetBomb() + amount); break;
-    case Shop_Type::Screw: SetSetScrew(SetScrew() + amount); break;
-    case Shop_Type::Plate: SetSetPlate(SetPlate() + amount); break;
-    case Shop_Type::Timer: SetSetTimer(SetTimer() + amount); break;
+    case Shop_Type::Bomb: SetSetBomb(rt::SaturatingAdd(SetBomb(), amount)); break;
+    case Shop_Type::Screw: SetSetScrew(rt::SaturatingAdd(SetScrew(), amount)); break;
+    case Shop_Type::Plate: SetSetPlate(rt::SaturatingAdd(SetPlate(), amount)); break;
+    case Shop_Type::Timer: SetSetTimer(rt::SaturatingAdd(SetTimer(), amount)); break;
   }
 }

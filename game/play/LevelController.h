@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Shop_Type.h"
+#include "platform/core/key_value_store.h"
 #include "platform/core/object.h"
 
 class GotoScene;
@@ -64,6 +65,8 @@ class LevelController : public rt::ComponentOf<LevelController> {
   void LevelDone(bool val);
   void LevelLoad(bool val);
   void SkipLevel();
+  // What a watched skip video runs: the level counts as cleared, then the next one loads.
+  void SkipReward();
   void Home();
 
   void OnEnable() override;
@@ -90,6 +93,7 @@ class LevelController : public rt::ComponentOf<LevelController> {
   int Count(int shopType) const;
   bool Spend(Shop_Type power);
   void SetCount(int shopType, int value);
+  void UnlockNext(rt::KeyValueStore::Transaction& group);
 };
 
 #include "Level.h"

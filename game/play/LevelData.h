@@ -3,6 +3,7 @@
 // board centred on the level's origin.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,16 @@ struct LevelData {
   static constexpr float kPlateHoleRadius = 30;  // the cut in a plate
   static constexpr float kBarWidth = 110;
   static constexpr int kMaxLayer = 19;
+
+  // What the reader takes, well above what shipped and generated levels use
+  // (docs/levels.md); a file beyond any of these is refused with its count.
+  static constexpr size_t kMaxHoles = 150;
+  static constexpr size_t kMaxPlates = 60;
+  static constexpr size_t kMaxPlateHoles = 16;     // board holes one plate sits over
+  static constexpr size_t kMaxOutlinePoints = 64;  // corners of one plate's outline
+  static constexpr size_t kMaxTools = 40;
+  static constexpr float kMaxBoardSide = 3000;     // board width and height
+  static constexpr float kMaxReach = 3000;         // |x| and |y| of any point
 
   // Parses and checks a level file. On failure returns false and `error`
   // names the fault (the caller adds the file's name).

@@ -1,5 +1,7 @@
 #include "GameManager.h"
 
+#include <algorithm>
+
 #include "game/ads/AdsManager.h"
 #include "game/shell/PlayerSwitches.h"
 #include "game/shell/SaveKeys.h"
@@ -34,6 +36,17 @@ void GameManager::OnStart() {
 
 void GameManager::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
+}
+
+int GameManager::UnlockedLevel(LevelType family) const {
+  const std::string key = SaveKeys::UnlockLevels(family);
+  const int saved = store().GetInt(key);
+  const int held = std::clamp(saved, 0, std::max(0, LevelCount(family) - 1));
+  if (held != saved && toldUnlock_[static_cast<int>(family)] != saved) {
+    toldUnlock_[static_cast<int>(family)] = saved;
+    rt::Log::Write(key + " " + std::to_string(saved) + " is not a level of the family; using " + std::to_string(held));
+  }
+  return held;
 }
 
 void GameManager::SetAd_call(int value) {

@@ -34,6 +34,10 @@ class GameManager : public rt::ComponentOf<GameManager> {
 
   // The level count of the family being played.
   int LevelCount() const { return Mode == LevelType::Shapes ? Shapes_level : Strips_Level; }
+  int LevelCount(LevelType family) const { return family == LevelType::Shapes ? Shapes_level : Strips_Level; }
+  // The family's saved unlock progress ("Unlock_Levels" + family), held to
+  // its levels (0 to count - 1); a saved value outside them is told once in the log.
+  int UnlockedLevel(LevelType family) const;
 
   // Interstitial pacing counter: every second gameplay start asks for an interstitial.
   int Ad_call() const { return ad; }
@@ -50,4 +54,5 @@ class GameManager : public rt::ComponentOf<GameManager> {
 
  private:
   bool duplicate_ = false;
+  mutable int toldUnlock_[2] = {0, 0};  // the out-of-range unlock value last told, per family
 };

@@ -19,6 +19,7 @@
 #include "game/play/BombExplode.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
+#include "game/play/OnboardingHand.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/runtime.h"
@@ -222,6 +223,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     b.CoinText = coinText;
     b.CoinPos = &coinIcon->object();
   });
+
+  // Level 1's hand, until the player has followed it once.
+  rt.CreateObject("Onboarding")->AddComponent<OnboardingHand>();
 
   rt::Object* controllerObj = rt.CreateObject("LevelController", nullptr, false);
   LevelController* lc = controllerObj->AddComponent<LevelController>([&](LevelController& c) {

@@ -39,7 +39,7 @@ rt::Routine LevelSelection::SetData() {
   const int buttons = static_cast<int>(LevelButtons.size());
   currentLevel = 0;
   const int count = gm ? gm->LevelCount() : 0;
-  _unlock = store().GetInt(SaveKeys::UnlockLevels(family));
+  _unlock = gm ? gm->UnlockedLevel(family) : store().GetInt(SaveKeys::UnlockLevels(family));
   rt::Log::Write("Unlock_Levels" + name + "   " + std::to_string(_unlock));
   // A damaged save must neither lock level 1 nor leave the map without its newest level.
   if (count > 0 && (_unlock < 0 || _unlock >= count)) {

@@ -72,7 +72,7 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
   for (const Family& f : families) {
     rt::Button* b = UiKit::Button(rt, home, f.name, f.face, "", "", kCentre, {0, f.y}, {680, 200});
     UiKit::Label(rt, &b->object(), "Title", f.name, 80, kCentre, {0, 28}, {620, 100});
-    const int next = rt.store().GetInt(SaveKeys::UnlockLevels(f.type)) + 1;
+    const int next = GameManager::Instance ? GameManager::Instance->UnlockedLevel(f.type) + 1 : 1;
     UiKit::Label(rt, &b->object(), "Next", "Level " + std::to_string(next), 46, kCentre, {0, -46}, {620, 64});
     const int mode = static_cast<int>(f.type);
     OnClick(b, menu, "play", [mode](MainMenu& m) { m.SelectMode(mode); });

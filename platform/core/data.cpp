@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -84,10 +85,47 @@ std::string DataNode::Dump() const { return node_ ? J(node_).dump() : "null"; }
 DataDocument DataDocument::Parse(const std::string& text) {
   DataDocument d;
   auto impl = std::make_shared<DataNode::Impl>();
+  // Where the parser is, to name a key that comes twice.
+  struct Frame {
+    bool object;
+    std::set<std::string> keys;
+    std::string key;
+    size_t index = 0;
+  };
+  std::vector<Frame> stack;
+  std::string duplicate;
+  auto watch = [&](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start: stack.push_back({true, {}, "", 0}); break;
+      case json::parse_event_t::array_start: stack.push_back({false, {}, "", 0}); break;
+      case json::parse_event_t::key: {
+        Frame& top = stack.back();
+        top.key = parsed.get<std::string>();
+        if (!top.keys.insert(top.key).second && duplicate.empty()) {
+          for (size_t i = 0; i + 1 < stack.size(); ++i)
+            duplicate += stack[i].object ? (i == 0 ? "" : ".") + stack[i].key : "[" + std::to_string(stack[i].index) + "]";
+          duplicate += (stack.size() > 1 ? "." : "") + top.key;
+        }
+        break;
+      }
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        stack.pop_back();
+        [[fallthrough]];
+      case json::parse_event_t::value:
+        if (!stack.empty() && !stack.back().object) ++stack.back().index;
+        break;
+    }
+    return true;
+  };
   try {
-    impl->value = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    impl->value = json::parse(text, watch, true, /*ignore_comments=*/true);
   } catch (const json::exception& e) {  // parse errors and out-of-range numbers alike
     d.error_ = e.what();
+    return d;
+  }
+  if (!duplicate.empty()) {
+    d.error_ = "duplicated key " + duplicate;
     return d;
   }
   const void* root = &impl->value;

@@ -1,6 +1,7 @@
 // Read-only tree of JSON data (levels, screens, settings) without exposing the
 // JSON library. A missing key or a value of another type reads as the default
-// given; `path()` names where a node sits, for error messages.
+// given; `path()` names where a node sits, for error messages. A text with a
+// key given twice in one object is refused (which of the two was meant?).
 //
 //   rt::DataDocument doc = rt::DataDocument::Load(file);
 //   if (!doc.ok()) rt::Log::Write(file + ": " + doc.error());
@@ -21,6 +22,7 @@ class DataNode {
   DataNode& operator=(const DataNode&);
 
   bool IsNull() const;  // also true for a missing node
+  bool IsMissing() const { return node_ == nullptr; }
   bool IsObject() const;
   bool IsArray() const;
   bool IsNumber() const;

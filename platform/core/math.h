@@ -2,10 +2,18 @@
 // rectangles. Plain structs, no third-party types.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
 namespace rt {
+
+// a + b held to the int range: a count or balance that would pass the
+// largest (or smallest) int stays there instead of wrapping.
+constexpr int SaturatingAdd(int64_t a, int64_t b) {
+  return static_cast<int>(std::clamp<int64_t>(a + b, INT_MIN, INT_MAX));
+}
 
 struct Vec2 {
   float x = 0, y = 0;

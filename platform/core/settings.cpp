@@ -6,6 +6,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.h"
+
 namespace rt {
 
 using json = nlohmann::json;
@@ -161,6 +163,99 @@ void Settings::Set(const std::string& path, bool value) { Make(impl_->root, path
 void Settings::Set(const std::string& path, const std::string& value) {
   Make(impl_->root, path) = value;
   impl_->docFresh = false;
+}
+
+namespace {
+
+// Every leaf of a settings tree (lists count as one leaf), by dotted path.
+void Leaves(const json& node, const std::string& path, std::vector<std::pair<std::string, const json*>>& out) {
+  if (node.is_object() && !node.empty()) {
+    for (auto it = node.begin(); it != node.end(); ++it) Leaves(*it, path.empty() ? it.key() : path + "." + it.key(), out);
+    return;
+  }
+  if (!path.empty()) out.emplace_back(path, &node);
+}
+
+bool NumberList(const json& j) {
+  if (!j.is_array() || j.empty()) return false;
+  for (const json& e : j)
+    if (!e.is_number()) return false;
+  return true;
+}
+
+const char* TypeName(const json& j) {
+  if (j.is_number()) return "a number";
+  if (j.is_boolean()) return "true or false";
+  if (j.is_string()) return "text";
+  if (j.is_array()) return "a list";
+  if (j.is_object()) return "an object";
+  return "nothing";
+}
+
+std::string Short(const json& j) {
+  std::string s = j.dump();
+  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+bool ParseRanges(const std::string& text, json& out) {
+  try {
+    out = json::parse(text, nullptr, true, true);
+  } catch (const json::exception&) {
+    return false;
+  }
+  return out.is_object();
+}
+
+}  // namespace
+
+std::vector<std::string> Settings::KeepInRange(const Settings& shipped, const std::string& rangesText) {
+  json ranges;
+  if (!ParseRanges(rangesText, ranges)) ranges = json::object();
+  std::vector<std::pair<std::string, const json*>> leaves;
+  Leaves(shipped.impl_->root, "", leaves);
+  std::vector<std::string> putBack;
+  for (const auto& [path, want] : leaves) {
+    const json* have = Find(impl_->root, path);
+    if (!have) continue;  // a missing value reads as the code's fallback
+    std::string fault;
+    const bool sameType = (want->is_number() && have->is_number()) || (want->is_boolean() && have->is_boolean()) ||
+                          (want->is_string() && have->is_string()) || (want->is_object() && have->is_object()) ||
+                          (want->is_array() && have->is_array());
+    if (!sameType) {
+      fault = "is " + Short(*have) + ", not " + TypeName(*want);
+    } else if (NumberList(*want) && !(NumberList(*have) && have->size() == want->size())) {
+      fault = "is " + Short(*have) + ", not a list of " + std::to_string(want->size()) + " numbers";
+    } else if (auto r = ranges.find(path); r != ranges.end() && r->is_array() && r->size() == 2 &&
+                                           (*r)[0].is_number() && (*r)[1].is_number()) {
+      const double lo = (*r)[0].get<double>(), hi = (*r)[1].get<double>();
+      auto inside = [&](const json& v) {
+        const double x = v.get<double>();
+        return x >= lo && x <= hi;  // NaN is outside
+      };
+      bool ok = true;
+      if (have->is_number()) ok = inside(*have);
+      if (have->is_array())
+        for (const json& e : *have) ok = ok && e.is_number() && inside(e);
+      if (!ok) fault = Short(*have) + " is out of range " + (*r)[0].dump() + ".." + (*r)[1].dump();
+    }
+    if (fault.empty()) continue;
+    Make(impl_->root, path) = *want;
+    putBack.push_back(path);
+    Log::Write("Settings: \"" + path + "\" " + fault + "; using the shipped " + Short(*want));
+  }
+  if (!putBack.empty()) impl_->docFresh = false;
+  return putBack;
+}
+
+std::vector<std::string> Settings::Unranged(const std::string& rangesText) const {
+  json ranges;
+  if (!ParseRanges(rangesText, ranges)) ranges = json::object();
+  std::vector<std::pair<std::string, const json*>> leaves;
+  Leaves(impl_->root, "", leaves);
+  std::vector<std::string> out;
+  for (const auto& [path, v] : leaves)
+    if ((v->is_number() || NumberList(*v)) && !ranges.contains(path)) out.push_back(path);
+  return out;
 }
 
 std::string AssetDir() {

@@ -34,6 +34,15 @@ class Settings {
   std::vector<std::string> StringList(const std::string& path) const;
   DataNode Node(const std::string& path) const;
 
+  // Holds every value to what the game can take: a value of another type
+  // than in `shipped`, or a number outside its range in `rangesText` (a JSON
+  // object of "dotted.key": [lo, hi], lists checked element by element), is
+  // put back to the shipped value with one log line naming the key. Returns
+  // the keys put back.
+  std::vector<std::string> KeepInRange(const Settings& shipped, const std::string& rangesText);
+  // The numbers (and lists of numbers) that `rangesText` gives no range.
+  std::vector<std::string> Unranged(const std::string& rangesText) const;
+
   // Run-time changes (tests, switches such as network reachability).
   void Set(const std::string& path, int value);
   void Set(const std::string& path, double value);

@@ -7,6 +7,7 @@
 #include "game/play/LevelBuilder.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
+#include "game/shell/SaveKeys.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/input_events.h"
 #include "platform/render/render_system.h"
@@ -92,6 +93,8 @@ TEST_F(SkipVideoTest, SkipButtonPlaysTheVideoDrawnOverTheLevelThenMovesOn) {
   ASSERT_TRUE(driver.RunUntil([&] { return !presenter->showing(); }, 3));
   driver.Frames(3);
   EXPECT_EQ(GameManager::Instance->LevelNo, 1);
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips)), 1)
+      << "the skipped level counts as cleared";
   EXPECT_GT(runtime.screenLoads(), loads);
   EXPECT_EQ(runtime.screenName(), "GamePlay");
   EXPECT_EQ(runtime.FindObject("TapBlocker"), nullptr);

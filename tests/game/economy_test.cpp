@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "game/economy/CoinBar.h"
@@ -177,6 +178,38 @@ TEST_F(Wallet, TheLastEnabledBarIsTheFlightTargetAndShowsTheCount) {
   Frames(30);
   EXPECT_EQ(first->Find("Count")->GetComponent<rt::Text>()->text, "40") << "a disabled bar hears nothing";
   EXPECT_EQ(second->Find("Count")->GetComponent<rt::Text>()->text, "35");
+}
+
+// Balances at the edge of what the game holds: earning and spending stop at
+// the edge instead of wrapping, and the counter counts across the whole range
+// (the sanitizer build stays silent).
+TEST_F(Wallet, BalancesAtTheEdgesSaturateAndCountWithoutWrapping) {
+  struct Case {
+    int balance;
+    int amount;
+    bool add;
+    int after;
+  };
+  const Case cases[] = {
+      {INT_MAX - 10, 50, true, INT_MAX},
+      {INT_MIN + 10, 1000, false, INT_MIN},
+      {INT_MAX, INT_MIN, false, INT_MAX},
+      {0, 50, true, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + (c.add ? " + " : " - ") + std::to_string(c.amount));
+    runtime.store().SetInt(SaveKeys::CoinCounter, c.balance);
+    const bool up = c.after > 0;
+    runtime.store().SetInt(SaveKeys::Coins, up ? INT_MIN : INT_MAX);  // the counter as far away as it can be
+    shown.clear();
+    wallet->Coins_Update(c.amount, c.add, false, 0, {0, 0});
+    EXPECT_EQ(wallet->Check_Coins(), c.after);
+    Frames(90);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().second, c.after);
+    for (size_t i = 1; i < shown.size(); ++i)
+      EXPECT_EQ(shown[i].second > shown[i - 1].second, up) << "the count never turns back";
+  }
 }
 
 // The starting balance is written only for a new player; what is earned stays

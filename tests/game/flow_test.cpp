@@ -3,10 +3,15 @@
 // a level and its unlock progress, and the road through the screens in game time.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/ads/AdsManager.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
+#include "game/play/Level.h"
+#include "game/play/OnboardingHand.h"
 #include "game/play/Plates.h"
+#include "game/play/Screw.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/LoadingCharacter.h"
@@ -24,10 +29,12 @@
 #include "platform/physics/physics_world.h"
 #include "platform/device/device.h"
 #include "platform/render/animator.h"
+#include "platform/render/render_system.h"
 #include "platform/render/shape_art.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -208,7 +215,8 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
       {"newest level", 3, 3, false, 4, 4},
       {"last level of the family", count - 1, count - 1, false, count - 1, 0},
       {"an older level", 5, 2, false, 5, 3},
-      {"after a skip of the newest", 3, 3, true, 3, 5},
+      {"after a skip of the newest", 3, 3, true, 5, 5},
+      {"after a skip of an older level", 5, 2, true, 5, 4},
   };
   const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
   for (const Case& c : cases) {
@@ -219,10 +227,11 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     ASSERT_TRUE(lc);
     ASSERT_EQ(GameManager::Instance->LevelCount(), count);
     if (c.skipFirst) {
-      lc->LevelLoad(true);  // what a watched reward video runs
+      lc->SkipReward();  // what a watched skip video runs
       lc = Started();
       ASSERT_EQ(lc->levelIndex, c.played + 1);
-      EXPECT_EQ(runtime.store().GetInt(key), c.unlocked) << "a skip unlocks nothing";
+      EXPECT_EQ(runtime.store().GetInt(key), std::max(c.unlocked, c.played + 1)) << "a skip counts as a clear";
+      EXPECT_EQ(runtime.store().GetInt(SaveKeys::CoinCounter), 0) << "and pays nothing";
     }
     lc->LevelDone(true);
     EXPECT_EQ(runtime.store().GetInt(key), c.storedAfter);
@@ -232,6 +241,30 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     ASSERT_TRUE(lc);
     EXPECT_EQ(GameManager::Instance->LevelNo, c.nextAfter);
     EXPECT_EQ(lc->levelIndex, c.nextAfter);
+  }
+}
+
+// Unlock progress saved beyond the family (an older or damaged save) is held
+// to its levels with one log line: the map, the menu and the win all see a
+// real level.
+TEST_F(Flow, SavedUnlockProgressOutsideTheFamilyIsHeldToItsLevels) {
+  struct Case {
+    int saved;
+    int held;
+  };
+  const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
+  for (const Case& c : {Case{99, 11}, Case{INT_MAX, 11}, Case{-5, 0}, Case{INT_MIN, 0}, Case{4, 4}}) {
+    SCOPED_TRACE(c.saved);
+    log.Clear();
+    runtime.store().SetInt(key, c.saved);
+    SharedObjects::EnsureGameManager(runtime);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), c.held);
+    EXPECT_EQ(log.Count("is not a level of the family"), c.saved == c.held ? 0u : 1u);
+    LevelController* lc = Play(c.held);
+    ASSERT_TRUE(lc);
+    lc->LevelDone(true);
+    EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), std::min(c.held + 1, 11))
+        << "the win moves on from the held level";
   }
 }
 
@@ -442,6 +475,108 @@ TEST(PlatePatterns, EveryShippedLayerPatternIsKnownAndBadNamesAreRefused) {
   EXPECT_EQ(p.angle, 135);
   for (const char* bad : {"", "none", "stripe", "stripes:", "stripes:x", "stripes:45deg", "dots:nan"})
     EXPECT_FALSE(rt::ParsePattern(bad, p)) << bad;
+}
+
+TEST_F(Flow, LevelOnesHandPointsAtAScrewThenAHoleAndIsGoneForGoodOnceFollowed) {
+  auto hand = [&] { return runtime.FindComponent<OnboardingHand>(); };
+  auto near = [](OnboardingHand* h) {
+    return h->hand() && h->hand()->activeInHierarchy() &&
+           rt::Distance(h->hand()->position().xy(), h->target()->object().position().xy()) < 120;
+  };
+  Play(0);
+  OnboardingHand* h = hand();
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(driver.RunUntil([&] { return h->target() != nullptr; }, 2));
+  EXPECT_EQ(h->step(), OnboardingHand::Step::Lift);
+  Screw* lift = h->target();
+  EXPECT_TRUE(lift->IsScrew());
+  EXPECT_TRUE(near(h));
+
+  lift->_click->Click();
+  driver.Frame();
+  ASSERT_EQ(h->step(), OnboardingHand::Step::Place);
+  Screw* place = h->target();
+  ASSERT_TRUE(place);
+  EXPECT_FALSE(place->IsScrew());
+  EXPECT_TRUE(near(h));
+  lift->_click->Click();  // set down again: back to the first step, nothing saved
+  driver.Frame();
+  EXPECT_EQ(h->step(), OnboardingHand::Step::Lift);
+  EXPECT_EQ(Key(SaveKeys::Onboarding(LevelType::Strips).c_str()), 0);
+
+  lift->_click->Click();
+  driver.Frame();
+  ASSERT_EQ(h->target(), place);
+  place->_click->Click();
+  driver.Frames(2);
+  EXPECT_TRUE(place->IsScrew());
+  EXPECT_EQ(Key(SaveKeys::Onboarding(LevelType::Strips).c_str()), 1);
+  EXPECT_EQ(h->step(), OnboardingHand::Step::Off);
+  EXPECT_FALSE(runtime.FindObject("Onboarding_Hand"));
+
+  // Done for good on Strips; never on another level; Shapes still teaches.
+  Play(0);
+  driver.RunFor(1);
+  EXPECT_FALSE(runtime.FindObject("Onboarding_Hand"));
+  runtime.store().DeleteKey(SaveKeys::Onboarding(LevelType::Strips));
+  Play(1);
+  driver.RunFor(1);
+  EXPECT_FALSE(runtime.FindObject("Onboarding_Hand"));
+  GameManager::Instance->Mode = LevelType::Shapes;
+  GameManager::Instance->LevelNo = 0;
+  runtime.LoadScreen("GamePlay");
+  driver.RunFor(1);
+  EXPECT_TRUE(runtime.FindObject("Onboarding_Hand"));
+}
+
+TEST_F(Flow, ATapBetweenTwoCloseHolesGoesToTheNearerAndEveryHolesTapAreaIs48Dp) {
+  // Taps go through the real camera of a drawn (offscreen) phone screen.
+  rt::DisplayOptions display;
+  display.headless = true;
+  display.width = 1080;
+  display.height = 1920;
+  std::string error;
+  auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
+  ASSERT_TRUE(made) << error;
+  const rt::Camera2D& camera = runtime.AddSystem(std::move(made))->camera();
+  rt::UiSystem::Install(runtime);
+  for (int levelNo : {0, 5, 11}) {
+    SCOPED_TRACE("level " + std::to_string(levelNo + 1));
+    Play(levelNo);
+    driver.RunFor(0.5f);
+    Level* level = Level::Instance.get();
+    ASSERT_TRUE(level);
+    auto pixels = [&](rt::Vec2 p, rt::Vec2 q) { return rt::Distance(camera.WorldToPixel(p), camera.WorldToPixel(q)); };
+    for (const rt::Ref<Screw>& s : level->_Screws) {
+      const rt::Button* tap = s->_click.get();
+      const rt::Vec2 c = s->object().position().xy();
+      const float r = tap->worldRadius * tap->object().lossyScale().x;
+      EXPECT_GE(2 * pixels(c, c + rt::Vec2{r, 0}), 143.9f) << "48 dp on the 1080-wide screen";
+      EXPECT_GT(r, 96 * 1.15f / 2 * tap->object().lossyScale().x) << "larger than the lifted screw drawn";
+    }
+  }
+  // Two holes close together, their tap circles overlapping: the nearer one takes the tap.
+  Level* level = Level::Instance.get();
+  Screw* a = level->_Screws[0].get();
+  Screw* b = nullptr;
+  for (const rt::Ref<Screw>& s : level->_Screws)
+    if (s.get() != a && (!b || rt::Distance(s->object().position().xy(), a->object().position().xy()) <
+                                   rt::Distance(b->object().position().xy(), a->object().position().xy())))
+      b = s.get();
+  ASSERT_TRUE(b);
+  // Closer than any level places them: a screw's width apart.
+  const rt::Vec2 pa = a->object().position().xy();
+  const rt::Vec2 dir = (b->object().position().xy() - pa) / rt::Distance(b->object().position().xy(), pa);
+  const float apart = 100 * a->object().lossyScale().x;
+  b->object().SetPosition({pa + dir * apart, b->object().position().z});
+  driver.Frame();
+  const rt::Vec2 pb = b->object().position().xy();
+  ASSERT_LT(rt::Distance(pa, pb), 2 * a->_click->worldRadius * a->_click->object().lossyScale().x) << "they overlap";
+  for (float along : {0.1f, 0.3f, 0.45f, 0.55f, 0.7f, 0.9f}) {
+    rt::Object* hit = rt::TapWorld(runtime, pa + (pb - pa) * along);
+    ASSERT_TRUE(hit) << along;
+    EXPECT_EQ(hit->parent(), along < 0.5f ? &a->object() : &b->object()) << along;
+  }
 }
 
 }  // namespace

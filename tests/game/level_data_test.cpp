@@ -66,9 +66,9 @@ TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
       {R"({"holes": [{"at": [0, 0], "lock": "Chained"}], "plates": []})", "lock must be"},
       {R"({"holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 1]}],
            "tools": [{"kind": "Key", "at": [0, -300], "hole": 9}]})",
-       "tools[0].hole 9 does not exist"},
+       "tools[0].hole: hole index 9 does not exist"},
       {R"({"timer": -5, "holes": [{"at": [0, 0]}], "plates": []})", "timer"},
-      {R"({"holes": [{"at": [0, 1e300]}], "plates": []})", "at must be"},
+      {R"({"holes": [{"at": [0, 1e300]}], "plates": []})", "holes[0].at [0,1e+300] lies farther than 3000"},
       {R"({"set": "spare", "holes": [{"at": [0, 0]}], "plates": []})", "set must be main or check"},
       {R"({"set": 1, "holes": [{"at": [0, 0]}], "plates": []})", "set must be main or check"},
       {R"({"set": "check", "holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 1]}],
@@ -81,6 +81,77 @@ TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
     EXPECT_FALSE(LevelData::Parse(c.text, d, error)) << c.text;
     EXPECT_NE(error.find(c.fault), std::string::npos) << "got: " << error;
   }
+}
+
+// Wrong types are refused with the field and the value the file holds, never
+// read as a default or rounded; so are keys given twice and lists beyond the
+// reader's limits.
+TEST(LevelData, WrongTypesDuplicatesAndSizesBeyondTheLimitsAreRefusedNamingTheField) {
+  // One good plate over two holes; each case changes one thing.
+  auto level = [](const std::string& extra, const std::string& hole = R"("at": [0, 0])",
+                  const std::string& plate = R"("layer": 1, "holes": [0, 1])") {
+    return R"({)" + extra + R"("holes": [{)" + hole + R"(}, {"at": [200, 0]}], "plates": [{)" + plate + "}]}";
+  };
+  auto many = [](size_t n, const std::string& item) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += (i ? ", " : "") + item;
+    return s;
+  };
+  std::string holesBeyond;
+  for (size_t i = 0; i <= LevelData::kMaxHoles; ++i)
+    holesBeyond += (i ? ", " : "") + std::string(R"({"at": [)") + std::to_string(-1400 + 100 * static_cast<int>(i % 29)) +
+                   ", " + std::to_string(-1400 + 100 * static_cast<int>(i / 29)) + "]}";
+  struct Case {
+    std::string text;
+    const char* fault;
+  };
+  const Case cases[] = {
+      // a number where text belongs, text where a number belongs
+      {level("", R"("at": [0, 0], "lock": 1)"), R"(holes[0].lock must be Unlock, Lock, Reward or Rust, found 1)"},
+      {level("", R"("at": [0, 0], "start": true)"), R"(holes[0].start must be Empty or Screw, found true)"},
+      {level(R"("set": 1, )"), "set must be main or check, found 1"},
+      {level(R"("timer": "120", )"), R"(timer must be a number, found "120")"},
+      {level("", R"("at": ["0", 0])"), R"(holes[0].at must be [x, y], found ["0",0])"},
+      {level("", R"("at": [0, 0])", R"("layer": "2", "holes": [0, 1])"), R"(plates[0].layer must be a number, found "2")"},
+      {level(R"("board": {"radius": "round"}, )"), R"(board.radius must be a number, found "round")"},
+      {level(R"("board": 7, )"), "board must be an object, found 7"},
+      {level(R"("tools": {"kind": "Key"}, )"), R"(tools must be a list, found {"kind":"Key"})"},
+      {level("", R"("at": [0, 0])", R"("layer": 1, "holes": [0, 1], "width": null)"), "plates[0].width must be a number, found null"},
+      // a fraction where a whole number belongs
+      {level("", R"("at": [0, 0])", R"("layer": 1.5, "holes": [0, 1])"), "plates[0].layer must be a whole number, found 1.5"},
+      {level("", R"("at": [0, 0])", R"("layer": 1, "holes": [0, 0.9])"), "plates[0].holes[1] must be a whole hole index, found 0.9"},
+      {level(R"("plates_to_fall": 0.5, )"), "plates_to_fall must be a whole number, found 0.5"},
+      {level(R"("tools": [{"kind": "Key", "at": [0, -300], "hole": 1.25}], )"), "tools[0].hole must be a whole hole index, found 1.25"},
+      // the value in the file, not a clamped one
+      {level("", R"("at": [0, 0])", R"("layer": 4000000000, "holes": [0, 1])"), "plates[0].layer 4000000000 is out of range 0..19"},
+      {level(R"("plates_to_fall": 99, )"), "plates_to_fall 99 must be between 1 and the number of plates (1)"},
+      {level(R"("timer": 0, )"), "timer 0 must be more than 0 seconds"},
+      // a key given twice
+      {level(R"("timer": 60, "timer": 90, )"), "duplicated key timer"},
+      {level("", R"("at": [0, 0], "at": [10, 0])"), "duplicated key holes[0].at"},
+      {level("", R"("at": [0, 0])", R"("layer": 1, "layer": 2, "holes": [0, 1])"), "duplicated key plates[0].layer"},
+      // sizes beyond the reader's limits
+      {R"({"holes": [)" + holesBeyond + R"(], "plates": [{"layer": 1, "holes": [0, 1]}], "board": {"size": [3000, 3000]}})",
+       "holes has 151 entries, more than the 150 a level may have"},
+      {level("", R"("at": [0, 0])", R"("layer": 1, "holes": [0, 1], "outline": [)" + many(65, "[0, 0]") + "]"),
+       "plates[0].outline has 65 entries, more than the 64 a level may have"},
+      {level("", R"("at": [0, 0])", R"("layer": 1, "holes": [0, 1], "outline": [[-60, -60], [5000, -60], [260, 60]])"),
+       "plates[0].outline[1] [5000,-60] lies farther than 3000 from the centre"},
+      {level(R"("board": {"size": [3001, 900]}, )"), "board.size [3001,900] must lie between 100 and 3000 a side"},
+      {level(R"("tools": [)" + many(41, R"({"kind": "Key", "at": [0, -300], "hole": 1})") + "], "),
+       "tools has 41 entries, more than the 40 a level may have"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    LevelData d;
+    std::string error;
+    EXPECT_FALSE(LevelData::Parse(c.text, d, error));
+    EXPECT_NE(error.find(c.fault), std::string::npos) << "got: " << error;
+  }
+  // The same level without the fault reads.
+  LevelData d;
+  std::string error;
+  EXPECT_TRUE(LevelData::Parse(level(""), d, error)) << error;
 }
 
 TEST(LevelSolver, FindsTheMovesOfASmallBoardAndKnowsWhenThereAreNone) {

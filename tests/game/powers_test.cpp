@@ -4,6 +4,8 @@
 // brushes and reward holes, and the powers' refunds when nothing is left.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/ads/AdsManager.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
@@ -185,6 +187,20 @@ TEST_F(Powers, CoinPurchasesNeedTheFullPriceAndCreditTheShownPower) {
   }
 }
 
+
+// Counts at the edge of what the game holds: a purchase or a refund stops there.
+TEST_F(Powers, PowerCountsSaturateAtTheLargestCount) {
+  Start(5000);
+  runtime.store().SetInt(SaveKeys::Item(3), INT_MAX - 1);
+  GameManager::Instance->Shop_Open = Shop_Type::Timer;
+  Shop::Item_Set.Invoke(Shop::kCoinUses);
+  EXPECT_EQ(Count(3), INT_MAX);
+  EXPECT_EQ(Label(3), std::to_string(INT_MAX));
+  runtime.store().SetInt(SaveKeys::Item(1), INT_MAX);
+  lc->UseScrew();  // a use, then given back if nothing is left to take
+  EXPECT_LE(Count(1), INT_MAX);
+  EXPECT_GE(Count(1), INT_MAX - 1);
+}
 
 TEST_F(Powers, ABombThatMissesIsGivenBackAndTheButtonWaitsTwoSecondsAfterTheReset) {
   Start();

@@ -16,12 +16,15 @@
 #include <random>
 #include <thread>
 
+#include "game/economy/BGBranchSpin.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/DailyReward.h"
 #include "game/economy/Shop.h"
+#include "game/economy/UnlockItem.h"
 #include "game/play/LevelController.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
+#include "game/shell/MainMenu.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SaveNotice.h"
 #include "game/shell/Screens.h"
@@ -29,6 +32,7 @@
 #include "platform/device/calendar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -41,7 +45,7 @@ namespace fs = std::filesystem;
 
 constexpr int kStartCoins = 100'000'000;
 
-enum Kind : int { kReady = 0, kWin = 1, kPurchase = 2, kClaim = 3 };
+enum Kind : int { kReady = 0, kWin = 1, kPurchase = 2, kClaim = 3, kSelect = 4 };
 struct Message {
   int kind;
   int done;  // 0 = the event begins, 1 = it has returned
@@ -212,6 +216,87 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
   EXPECT_GT(winsKept, 0);
   EXPECT_GT(claimsKept, 0);
   EXPECT_GT(interrupted, 0) << "no kill landed inside an event";
+  fs::remove_all(dir);
+}
+
+// Skin selections on the main menu's skins panel, killed at random moments:
+// a selection clears the old item's flag, sets the new one's and the kind's
+// index together, so every reopened save has one selected background and
+// its index names it.
+[[noreturn]] void SelectSkins(const std::string& dir, int fd) {
+  rt::Log::SetConsole(false);
+  GameManager::Instance = nullptr;
+  rt::RuntimeConfig config;
+  config.settings.Load(rt::AssetPath("settings.json"));
+  config.dataDir = dir;
+  rt::Runtime runtime(std::move(config));
+  rt::HeadlessDriver driver(runtime);
+  rt::KeyValueStore& store = runtime.store();
+  for (int id = 1; id <= 3; ++id)
+    if (!store.HasKey(SaveKeys::SkinOwned(SaveKeys::BG, id))) store.SetInt(SaveKeys::SkinOwned(SaveKeys::BG, id), 1);
+  rt::UiSystem::Install(runtime);
+  RegisterScreens(runtime);
+  runtime.LoadScreen("MainMenu");
+  MainMenu* menu = nullptr;
+  if (!driver.RunUntil([&] { return (menu = runtime.FindComponent<MainMenu>()) && menu->started(); }, 2)) _exit(5);
+  menu->OnPanel(1);
+  driver.Frames(2);
+  BGBranchSpin* skins = runtime.FindComponent<BGBranchSpin>(true);
+  if (!skins || skins->Items(Spin_Item::BG).size() < 3) _exit(6);
+  const Message ready{kReady, 1}, begin{kSelect, 0}, done{kSelect, 1};
+  if (write(fd, &ready, sizeof ready) != sizeof ready) _exit(4);
+  for (int round = 0;; ++round) {
+    if (write(fd, &begin, sizeof begin) != sizeof begin) _exit(4);
+    skins->Items(Spin_Item::BG)[static_cast<size_t>(1 + round % 2)]->SelectItem();
+    if (write(fd, &done, sizeof done) != sizeof done) _exit(4);
+  }
+}
+
+TEST(SaveEvents, AKilledSkinSelectionKeepsOneSelectedItemAndItsIndex) {
+  rt::Log::SetConsole(false);
+  const fs::path dir = fs::temp_directory_path() / ("sf-save-skins-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::mt19937 rng(20261225);
+  std::uniform_int_distribution<int> delayUs(0, 25000);
+  int kills = 0, interrupted = 0, selections = 0;
+  for (int round = 0; round < 16; ++round) {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipefd[0]);
+      SelectSkins(dir.string(), pipefd[1]);
+    }
+    close(pipefd[1]);
+    Message m{};
+    ASSERT_EQ(read(pipefd[0], &m, sizeof m), static_cast<ssize_t>(sizeof m)) << "the child did not start";
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    kill(child, SIGKILL);
+    ++kills;
+    Message last = m;
+    while (read(pipefd[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m)) {
+      selections += m.done && m.kind == kSelect;
+      last = m;
+    }
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (!last.done) ++interrupted;
+    rt::KeyValueStore save;
+    ASSERT_TRUE(save.Open((dir / "progress.db").string()));
+    int selected = 0, selectedId = 0;
+    for (int id = 1; id <= 9; ++id)
+      if (save.GetInt(SaveKeys::SkinSelect(SaveKeys::BG, id)) == 1) ++selected, selectedId = id;
+    SCOPED_TRACE("kill " + std::to_string(kills));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(save.GetInt(SaveKeys::BG), selectedId - 1);
+  }
+  std::printf("skin selections: kills %d, selections interrupted %d, saves checked %d, selections made %d\n", kills,
+              interrupted, kills, selections);
+  EXPECT_GT(selections, 0);
   fs::remove_all(dir);
 }
 

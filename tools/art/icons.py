@@ -235,6 +235,15 @@ def glyph_relaxed():
             path(glass, fill="none", stroke=W, stroke_width=8, stroke_linejoin="round"), fill(sand)]
 
 
+def glyph_hand():
+    # a pointing hand, the index finger up with its tip at (46, 8)
+    finger = rrect_d(36, 8, 20, 62, 10)
+    palm = rounded_poly_d([(34, 56), (98, 56), (102, 84), (90, 118), (46, 118), (30, 90)], 12)
+    knuckles = rrect_d(56, 46, 18, 30, 9) + rrect_d(72, 50, 18, 28, 9) + rrect_d(86, 56, 14, 24, 7)
+    thumb = g([fill(rrect_d(14, 62, 36, 18, 9))], transform="rotate(35 32 71)")
+    return [fill(finger), fill(palm), fill(knuckles), thumb]
+
+
 GLYPHS = {
     "bomb": glyph_bomb, "screw": glyph_screw, "plate": glyph_plate, "timer": glyph_timer,
     "gear": glyph_gear, "home": glyph_home, "pause": glyph_pause, "retry": glyph_retry,
@@ -242,7 +251,7 @@ GLYPHS = {
     "sound": glyph_sound, "music": glyph_music, "off_mark": glyph_off_mark, "check": glyph_check,
     "padlock": glyph_padlock, "star": glyph_star, "gift": glyph_gift, "skins": glyph_skins,
     "spin": glyph_spin, "rate": glyph_rate, "privacy": glyph_privacy, "more": glyph_more,
-    "haptics": glyph_haptics, "pattern": glyph_pattern, "relaxed": glyph_relaxed,
+    "hand": glyph_hand, "haptics": glyph_haptics, "pattern": glyph_pattern, "relaxed": glyph_relaxed,
 }
 
 

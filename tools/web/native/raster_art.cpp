@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "raster_art: %s is not WxH\n", argv[i]);
       return 2;
     }
-    if (!Record(w, h, sizes)) return 1;
+    const bool recorded = Record(w, h, sizes);
+    fs::remove_all(fs::temp_directory_path() / ("screwfall-raster-" + std::to_string(w) + "x" + std::to_string(h)));
+    if (!recorded) return 1;
   }
 
   std::ofstream list(out / "svg-sizes.txt");
