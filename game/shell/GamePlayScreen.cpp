@@ -144,7 +144,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
   rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
   rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
-                                   {-100, -260}, {130, 130});
+                                   {-100, -260}, {144, 144});
 
   // The four powers in the thumb zone.
   struct Power {
@@ -289,7 +289,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
       sl.handleRect = handle->object().GetComponent<rt::RectTransform>();
     });
     sd->SetValueWithoutNotify(0);
-    rt::Button* drop = UiKit::Button(rt, aim, "Drop", "art/button_red.svg", "", "DROP", middle, {380, 0}, {230, 120});
+    rt::Button* drop = UiKit::Button(rt, aim, "Drop", "art/button_red.svg", "", "DROP", middle, {380, 0}, {240, 144});
     UiKit::Label(rt, aim, "Hint", "Slide or drag the bomb over a screw, then DROP", 38, middle, {0, 110}, {1000, 60});
 
     // The bomb, at rest above the board (world units).
@@ -382,7 +382,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     rt::Button* video = UiKit::Button(rt, card, "Rewarded_Btn", "art/button_purple.svg", "art/icon_video.svg", "1 free",
                                       middle, {0, -330}, {560, 150});
     rt::Button* close = UiKit::Button(rt, card, "Close", "art/button_round_red.svg", "art/icon_close.svg", "", {1, 1},
-                                      {-40, -40}, {120, 120});
+                                      {-30, -30}, {144, 144});
     rt::Object* wallet = UiKit::Rect(rt, card, "Balance", {0.5f, 1}, {0, -210}, {400, 80});
     UiKit::Image(rt, wallet, "Coin", "art/coin.svg", {0, 0.5f}, {60, 0}, {70, 70});
     rt::Text* balance = UiKit::Label(rt, wallet, "Count", "0", 50, middle, {30, 0}, {280, 80});

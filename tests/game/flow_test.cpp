@@ -3,6 +3,8 @@
 // a level and its unlock progress, and the road through the screens in game time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 
 #include "game/ads/AdsManager.h"
@@ -33,6 +35,7 @@
 #include "platform/render/shape_art.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
@@ -577,6 +580,24 @@ TEST_F(Flow, ATapBetweenTwoCloseHolesGoesToTheNearerAndEveryHolesTapAreaIs48Dp) 
     ASSERT_TRUE(hit) << along;
     EXPECT_EQ(hit->parent(), along < 0.5f ? &a->object() : &b->object()) << along;
   }
+}
+
+TEST_F(Flow, EveryButtonOfTheScreensAndTheirPanelsIs48DpOrMore) {
+  // 48 dp: 144 units of the 1080-wide reference canvas, both ways.
+  auto check = [&](const char* screen) {
+    SCOPED_TRACE(screen);
+    for (rt::Button* b : runtime.FindComponents<rt::Button>(true)) {
+      const rt::RectTransform* rect = b->object().GetComponent<rt::RectTransform>();
+      if (!rect) continue;  // a world button: the hole test measures those
+      const rt::Vec2 size = rect->size();
+      EXPECT_GE(std::min(size.x, size.y), 144) << b->object().name() << " in " << b->object().parent()->name();
+    }
+  };
+  Play(0);
+  check("GamePlay");
+  runtime.LoadScreen("MainMenu");
+  driver.Frames(3);
+  check("MainMenu");
 }
 
 }  // namespace
