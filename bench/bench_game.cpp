@@ -18,6 +18,7 @@
 #include "platform/device/device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
+#include "tools/solver/LevelSolver.h"
 
 namespace {
 
@@ -78,6 +79,30 @@ void BM_LevelLoadAndInstantiate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelLoadAndInstantiate)->Unit(benchmark::kMillisecond);
+
+// The solver on the heaviest shipped level: the fewest moves (what the autoplay
+// and the generator ask for), and the generator's whole rating of it. Either
+// must stay well under a second for the generator to try thousands of layouts.
+LevelData HeaviestLevelData() {
+  auto [family, number] = HeaviestLevel();
+  std::string text, error;
+  LevelData d;
+  rt::ReadTextFile(rt::AssetPath(LevelController::LevelPath(family == LevelType::Shapes, number - 1) + ".json"), text);
+  LevelData::Parse(text, d, error);
+  return d;
+}
+
+void BM_SolveHeaviestLevel(benchmark::State& state) {
+  const LevelData d = HeaviestLevelData();
+  for (auto _ : state) benchmark::DoNotOptimize(LevelSolver(d).Solve().moves.size());
+}
+BENCHMARK(BM_SolveHeaviestLevel)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyseHeaviestLevel(benchmark::State& state) {
+  const LevelData d = HeaviestLevelData();
+  for (auto _ : state) benchmark::DoNotOptimize(LevelSolver(d).Analyse().oneChoiceMoves);
+}
+BENCHMARK(BM_AnalyseHeaviestLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -164,6 +164,7 @@ void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object
   LevelT* level = levelObj->AddComponent<LevelT>([&](LevelT& l) {
     l.Plates = d.plates;
     l.Timer = d.timer;
+    l.Par = d.par;
   });
 
   // The board's own collider, which the bomb touches when it misses every screw.

@@ -1,5 +1,6 @@
 #include "LevelController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -119,7 +120,10 @@ void LevelController::Generate_Level() {
     currentCheck = check;
   }
   timeRemaining = level ? level->Timer : check->Timer;
-  timerSpeed = PlayerSwitches::RelaxedOn(runtime()) ? settings().Float("play.relaxedTimerSpeed", 0.5f) : 1;
+  // Kept between a tenth and full speed: the relaxed countdown never stops nor runs faster.
+  timerSpeed = PlayerSwitches::RelaxedOn(runtime())
+                   ? std::clamp(settings().Float("play.relaxedTimerSpeed", 0.5f), 0.1f, 1.0f)
+                   : 1;
   timerIsRunning = true;
   if (gm) {
     // Saved indices outside the skin lists fall back to skin 0, with one log line each.
@@ -164,6 +168,11 @@ void LevelController::DisplayTime(float timeToDisplay) {
   if (rt::Text* t = Timer.get()) t->text = buf;
 }
 
+std::string LevelController::MovesLine(int moves, int par) {
+  return std::to_string(moves) + (moves == 1 ? " move, par " : " moves, par ") +
+         (par > 0 ? std::to_string(par) : std::string("unknown"));
+}
+
 void LevelController::LevelDone(bool val) {
   rt::Log::Write(std::string("Level Comp  ") + (val ? "True" : "False"));
   if (isLevelFinalize) return;
@@ -175,6 +184,15 @@ void LevelController::LevelDone(bool val) {
     return;
   }
   if (sound) sound->PlaySingleSound(1, false);
+  if (rt::Text* t = MovesText.get()) {
+    int moves = 0, par = -1;
+    OnLevel([&](auto& l) {
+      moves = l.Moves;
+      par = l.Par;
+      return true;
+    });
+    t->text = MovesLine(moves, par);
+  }
   if (LevelComp) LevelComp->SetActive(true);
   // The panel just shown is laid out now, so a flight starting on it starts in the right place.
   if (rt::UiSystem* ui = runtime().GetSystem<rt::UiSystem>()) ui->Layout();

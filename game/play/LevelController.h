@@ -30,6 +30,7 @@ class LevelController : public rt::ComponentOf<LevelController> {
   rt::Ref<rt::Text> Timer;
   bool isLevelFinalize = false;
   rt::Ref<rt::Object> LevelComp, LevelFail;
+  rt::Ref<rt::Text> MovesText;  // the win panel's "9 moves, par 9"
   rt::Ref<rt::Object> coin_pos;
   rt::Ref<rt::Object> LevelParent;
   rt::Ref<Level> currentLevel;
@@ -76,6 +77,10 @@ class LevelController : public rt::ComponentOf<LevelController> {
 
   // Coins that every win pays.
   static constexpr int WinCoins = 50;
+
+  // The win panel's line of moves used against the level's par ("9 moves, par 9";
+  // "par unknown" when the level file has none).
+  static std::string MovesLine(int moves, int par);
 
   // The template path of a level of a family ("Prefebs/Levels/Strips/Level3").
   static std::string LevelPath(bool shapes, int levelNo);

@@ -154,6 +154,14 @@ bool LevelData::Parse(const std::string& text, LevelData& out, std::string& erro
   size_t choice = 0;
   if (!ReadChoice(root, "set", {"main", "check"}, choice, error)) return false;
   d.checkSet = choice == 1;
+  // The generator's figures: optional (older files go without), but a value that is there must make sense.
+  if (!ReadNumber(root, "par", -1, 1, 9999, true, v, error)) return false;
+  d.par = static_cast<int>(v);
+  if (!ReadNumber(root, "difficulty", -1, 0, 100, false, v, error)) return false;
+  d.difficulty = v;
+  if (root.Has("hard") && !root["hard"].IsBool())
+    return Fail(error, "hard must be true or false, found " + Found(root["hard"]));
+  d.hard = root["hard"].AsBool(false);
 
   const rt::DataNode board = root["board"];
   if (root.Has("board") && !board.IsObject()) return Fail(error, "board must be an object, found " + Found(board));

@@ -36,6 +36,10 @@ struct LevelData {
   float timer = 120;
   bool checkSet = false;           // built from LevelCheck, ScrewCheck and MaskCheck
   int plates = 0;                  // plates that must fall out to win
+  // From the level generator; older files carry none of them.
+  int par = -1;                    // the fewest moves that win; -1 when unknown
+  double difficulty = -1;          // the generator's rating (0..100); -1 when unknown
+  bool hard = false;               // a hard level of the difficulty curve
   rt::Vec2 boardSize{900, 1100};
   float boardRadius = 60;
   rt::Rect trigger;                // the fallen-plate trigger, below the board

@@ -20,6 +20,8 @@ class LevelRules : public rt::ComponentOf<Self> {
   rt::Ref<Hole> Screw_Pick;
   int Plates = 0;     // plates still to fall out
   float Timer = 120;  // the level's countdown, seconds
+  int Par = -1;       // the fewest moves that win; -1 when the level file doesn't say
+  int Moves = 0;      // screws moved into empty holes so far
   std::vector<rt::Ref<Hole>> _Screws;
   std::vector<rt::Ref<::Plates>> _Plates;
 

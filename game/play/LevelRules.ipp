@@ -60,6 +60,7 @@ void LevelRules<Self, Hole>::Screw_Select(Hole* _screw) {
     _screw->SetScrew_Status(true);
     picked->SetIsScrew(false);
     ClearPick();
+    ++Moves;
     return;
   }
 }

@@ -191,6 +191,10 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
                                       centre, {60, 0}, {200, 110});
   earnedText->color = rt::Color::FromHex(0xe0a100);
   earnedText->outline = 0;
+  // The moves the player used against the level's par, between the coins and the Next button.
+  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 80}, {700, 56});
+  movesText->color = rt::Color::FromHex(0x3b4a6b);
+  movesText->outline = 0;
   rt::Object* lose = panel("LevelFail", "Time's up!");
   // The result panels carry the medium banner under their card.
   auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
@@ -240,6 +244,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.LevelNo = levelNo;
     c.Timer = timer;
     c.LevelComp = panelOf(win);
+    c.MovesText = movesText;
     c.LevelFail = panelOf(lose);
     c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;

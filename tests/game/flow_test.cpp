@@ -213,7 +213,8 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     int storedAfter;
     int nextAfter;
   };
-  const int count = 12;
+  const int count = runtime.settings().Int("levels.strips", 0);  // the shipped family's size
+  ASSERT_GT(count, 6);
   const Case cases[] = {
       {"newest level", 3, 3, false, 4, 4},
       {"last level of the family", count - 1, count - 1, false, count - 1, 0},
@@ -256,7 +257,9 @@ TEST_F(Flow, SavedUnlockProgressOutsideTheFamilyIsHeldToItsLevels) {
     int held;
   };
   const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
-  for (const Case& c : {Case{99, 11}, Case{INT_MAX, 11}, Case{-5, 0}, Case{INT_MIN, 0}, Case{4, 4}}) {
+  const int last = runtime.settings().Int("levels.strips", 0) - 1;  // the family's last level
+  ASSERT_GT(last, 4);
+  for (const Case& c : {Case{last + 88, last}, Case{INT_MAX, last}, Case{-5, 0}, Case{INT_MIN, 0}, Case{4, 4}}) {
     SCOPED_TRACE(c.saved);
     log.Clear();
     runtime.store().SetInt(key, c.saved);
@@ -266,7 +269,7 @@ TEST_F(Flow, SavedUnlockProgressOutsideTheFamilyIsHeldToItsLevels) {
     LevelController* lc = Play(c.held);
     ASSERT_TRUE(lc);
     lc->LevelDone(true);
-    EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), std::min(c.held + 1, 11))
+    EXPECT_EQ(GameManager::Instance->UnlockedLevel(LevelType::Strips), std::min(c.held + 1, last))
         << "the win moves on from the held level";
   }
 }

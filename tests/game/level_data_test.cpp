@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/play/Layers_Select.h"
+#include "game/play/LevelController.h"
 #include "game/play/LevelData.h"
 #include "platform/core/data.h"
 #include "platform/core/settings.h"
@@ -43,6 +44,28 @@ TEST(LevelData, ABarIsARoundedStripThroughItsHoles) {
   EXPECT_EQ(d.holes[2].start, Starter::Empty);
 }
 
+TEST(LevelData, TheGeneratorsFiguresAreReadAndOlderFilesGoWithout) {
+  LevelData old;
+  std::string error;
+  ASSERT_TRUE(LevelData::Parse(kBar, old, error)) << error;
+  EXPECT_EQ(old.par, -1);
+  EXPECT_EQ(old.difficulty, -1);
+  EXPECT_FALSE(old.hard);
+  std::string text = kBar;
+  text.insert(1, R"("par": 9, "difficulty": 42.5, "hard": true,)");
+  LevelData rated;
+  ASSERT_TRUE(LevelData::Parse(text, rated, error)) << error;
+  EXPECT_EQ(rated.par, 9);
+  EXPECT_DOUBLE_EQ(rated.difficulty, 42.5);
+  EXPECT_TRUE(rated.hard);
+}
+
+TEST(LevelData, TheWinPanelSetsTheMovesAgainstThePar) {
+  EXPECT_EQ(LevelController::MovesLine(9, 9), "9 moves, par 9");
+  EXPECT_EQ(LevelController::MovesLine(1, 2), "1 move, par 2");
+  EXPECT_EQ(LevelController::MovesLine(12, -1), "12 moves, par unknown");
+}
+
 TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
   struct Case {
     const char* text;
@@ -74,6 +97,12 @@ TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
       {R"({"set": "check", "holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 1]}],
            "tools": [{"kind": "Key", "at": [0, -300], "hole": 1}]})",
        "check set has no tools"},
+      {R"({"par": 0, "holes": [{"at": [0, 0]}], "plates": []})", "par 0 is out of range"},
+      {R"({"par": 2.5, "holes": [{"at": [0, 0]}], "plates": []})", "par must be a whole number"},
+      {R"({"par": "9", "holes": [{"at": [0, 0]}], "plates": []})", "par must be a number"},
+      {R"({"difficulty": -1, "holes": [{"at": [0, 0]}], "plates": []})", "difficulty -1 is out of range"},
+      {R"({"difficulty": "hard", "holes": [{"at": [0, 0]}], "plates": []})", "difficulty must be a number"},
+      {R"({"hard": 1, "holes": [{"at": [0, 0]}], "plates": []})", "hard must be"},
   };
   for (const Case& c : cases) {
     LevelData d;

@@ -11,6 +11,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GamePlayScreen.h"
 #include "game/shell/Screens.h"
+#include "platform/core/data.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -27,14 +28,31 @@ struct Case {
   int number;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Every shipped level in the optimised build. Under the sanitizers, where a
+// replay costs several times as much, a sample: the first five (one idea
+// each), every tenth, and the last.
 std::vector<Case> ShippedLevels() {
   std::vector<Case> out;
-  for (const char* family : {"Strips", "Shapes"})
-    for (int n = 1;; ++n) {
-      if (!std::filesystem::exists(rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" + std::to_string(n) + ".json")))
-        break;
-      out.push_back({family, n});
-    }
+  for (const char* family : {"Strips", "Shapes"}) {
+    int count = 0;
+    while (std::filesystem::exists(rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" +
+                                                 std::to_string(count + 1) + ".json")))
+      ++count;
+    for (int n = 1; n <= count; ++n)
+      if (!kSanitized || n <= 5 || n % 10 == 0 || n == count) out.push_back({family, n});
+  }
   return out;
 }
 
@@ -67,6 +85,23 @@ TEST_P(Replay, TheSolversTapsClearTheLevel) {
   ASSERT_FALSE(autoplay->results().empty());
   EXPECT_FALSE(autoplay->failed()) << autoplay->results().back();
   EXPECT_EQ(log.Count("Level Complete"), 1u);
+  // The win panel sets the moves played against the par the file gives; the
+  // autoplay plays the solver's sequence, so the two agree.
+  std::string text;
+  LevelData data;
+  ASSERT_TRUE(rt::ReadTextFile(rt::AssetPath(LevelController::LevelPath(GameManager::Instance->Mode == LevelType::Shapes,
+                                                                        GetParam().number - 1) + ".json"),
+                               text));
+  ASSERT_TRUE(LevelData::Parse(text, data, error)) << error;
+  LevelController* lc = runtime.FindComponent<LevelController>();
+  ASSERT_NE(lc, nullptr);
+  int moves = -1;
+  lc->OnLevel([&](auto& l) { return (moves = l.Moves), true; });
+  ASSERT_NE(lc->MovesText.get(), nullptr);
+  EXPECT_EQ(lc->MovesText->text, LevelController::MovesLine(moves, data.par));
+  if (data.par > 0) {
+    EXPECT_EQ(moves, data.par);
+  }
   GameManager::Instance = nullptr;
 }
 
@@ -81,22 +116,22 @@ TEST(GamePlay, AMissingLevelShowsAMessageWithAWayHome) {
   LevelBuilder::Install(runtime);
   runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
   SharedObjects::EnsureGameManager(runtime);
-  GameManager::Instance->LevelNo = 98;  // no such level file
+  GameManager::Instance->LevelNo = 998;  // no such level file
   rt::LogCapture log;
   runtime.LoadScreen("GamePlay");
   rt::HeadlessDriver driver(runtime);
   driver.Frames(3);
-  EXPECT_EQ(log.Count("Template Prefebs/Levels/Strips/Level99: no level file"), 1u);
+  EXPECT_EQ(log.Count("Template Prefebs/Levels/Strips/Level999: no level file"), 1u);
   rt::Object* panel = runtime.FindObject("LevelError");
   ASSERT_NE(panel, nullptr);
   EXPECT_NE(panel->Find("Home"), nullptr);
   // The level asked for, in the header and on the card; the file's path only in the log.
   LevelController* shown = runtime.FindComponent<LevelController>();
-  EXPECT_EQ(shown->LevelNo->text, "LEVEL 99");
+  EXPECT_EQ(shown->LevelNo->text, "LEVEL 999");
   const std::string message = shown->LevelErrorText->text;
-  EXPECT_NE(message.find("Level 99"), std::string::npos) << message;
+  EXPECT_NE(message.find("Level 999"), std::string::npos) << message;
   EXPECT_EQ(message.find('/'), std::string::npos) << message;
-  EXPECT_EQ(log.Count(rt::AssetPath("Prefebs/Levels/Strips/Level99.json")), 1u);
+  EXPECT_EQ(log.Count(rt::AssetPath("Prefebs/Levels/Strips/Level999.json")), 1u);
   LevelController* lc = runtime.FindComponent<LevelController>();
   ASSERT_NE(lc, nullptr);
   EXPECT_FALSE(lc->currentLevel);

@@ -66,10 +66,10 @@ int LevelSolver::HeldBy(const State& s, int plate) const {
 }
 
 bool LevelSolver::Apply(State& s, SolverMove m, int* hanging) const {
-  if (m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
+  if (level_.plate.size() > 32 || m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
   if (!Usable(s, m.from) || !Usable(s, m.to) || !Clickable(s, m.from) || !Clickable(s, m.to)) return false;
-  std::vector<int> before(level_.plate.size());
-  for (size_t p = 0; p < before.size(); ++p) before[p] = HeldBy(s, static_cast<int>(p));
+  int before[32];  // at most 32 plates (see Solve)
+  for (size_t p = 0; p < level_.plate.size(); ++p) before[p] = HeldBy(s, static_cast<int>(p));
   s.screws = (s.screws & ~(1ull << m.from)) | (1ull << m.to);
   int hang = -1, hangs = 0;
   for (size_t p = 0; p < level_.plate.size(); ++p) {
@@ -153,6 +153,7 @@ SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
     if (best[{n.s, n.hanging}] < n.cost) continue;  // a cheaper way here was found later
     if (total - std::popcount(n.s.plates) >= need) {
       r.solved = true;
+      r.shortest = true;
       for (int i = index; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
         r.moves.push_back(nodes[static_cast<size_t>(i)].move);
       std::reverse(r.moves.begin(), r.moves.end());
@@ -182,13 +183,36 @@ SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
   return r;
 }
 
-SolverResult LevelSolver::SolveAny(uint64_t maxStates) const {
+SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice, bool shortestOnly) const {
+  SolverAnalysis a;
+  a.solution = shortestOnly ? SolveShortest(maxStates) : Solve(maxStates);
+  if (!a.solution.solved) return a;
+  State s = Start();
+  int hanging = -1;
+  for (const SolverMove& chosen : a.solution.moves) {
+    const uint64_t mine = hanging >= 0 ? plateHoles_[static_cast<size_t>(hanging)] & s.screws : ~0ull;
+    int safe = 0;
+    for (SolverMove m : LegalMoves(s)) {
+      if (!(mine >> m.from & 1)) continue;
+      State t = s;
+      int hang = -1;
+      if (!Apply(t, m, &hang)) continue;
+      SolverResult r = SolveAny(statesPerChoice, t, hang);
+      if (r.solved || r.reason == "search limit reached") ++safe;
+      if (safe > 1) break;
+    }
+    if (safe <= 1) ++a.oneChoiceMoves;
+    Apply(s, chosen, &hanging);
+  }
+  return a;
+}
+
+SolverResult LevelSolver::SolveAny(uint64_t maxStates, const State& start, int startHanging) const {
   SolverResult r;
   if (level_.holes.size() > 64 || level_.plate.size() > 32) {
     r.reason = "too many holes or plates for the solver";
     return r;
   }
-  const State start = Start();
   r.firstMoveChoices = static_cast<int>(LegalMoves(start).size());
   const int need = level_.plates;
   const int total = static_cast<int>(level_.plate.size());
@@ -226,7 +250,7 @@ SolverResult LevelSolver::SolveAny(uint64_t maxStates) const {
   };
 
   std::vector<Frame> stack;
-  stack.push_back({start, order(start, -1)});
+  stack.push_back({start, order(start, startHanging), 0, startHanging});
   seen.insert(start);
   while (!stack.empty()) {
     Frame& f = stack.back();

@@ -21,16 +21,31 @@ struct SolverMove {
 
 struct SolverResult {
   bool solved = false;
+  bool shortest = false;     // the moves are the fewest that win (found breadth first)
   std::vector<SolverMove> moves;
   uint64_t statesVisited = 0;
   int firstMoveChoices = 0;  // legal moves at the start: a rough measure of freedom
   std::string reason;        // why not solved
 };
 
+// What the level generator rates a level by.
+struct SolverAnalysis {
+  SolverResult solution;  // the shortest (or first found) winning sequence
+  // Moves of that sequence where every other legal move leads to a board that
+  // can no longer be won (a choice whose outcome the search can't settle in
+  // its budget counts as safe).
+  int oneChoiceMoves = 0;
+};
+
 class LevelSolver {
  public:
   explicit LevelSolver(const LevelData& level);
   SolverResult Solve(uint64_t maxStates = 2'000'000) const;
+  // Only the breadth-first search for the fewest moves, within maxStates.
+  SolverResult SolveShortest(uint64_t maxStates) const;
+  // With `shortestOnly` the sequence is the fewest moves or none (searched within maxStates).
+  SolverAnalysis Analyse(uint64_t maxStates = 2'000'000, uint64_t statesPerChoice = 20'000,
+                         bool shortestOnly = false) const;
 
   // The model's pieces, exposed for tests and the autoplay.
   struct State {
@@ -48,8 +63,8 @@ class LevelSolver {
   int HeldBy(const State& s, int plate) const;  // screws holding the plate
 
  private:
-  SolverResult SolveShortest(uint64_t maxStates) const;
-  SolverResult SolveAny(uint64_t maxStates) const;
+  SolverResult SolveAny(uint64_t maxStates) const { return SolveAny(maxStates, Start(), -1); }
+  SolverResult SolveAny(uint64_t maxStates, const State& start, int hanging) const;
   const LevelData& level_;
   std::vector<uint64_t> plateHoles_;   // per plate: its holes
   std::vector<uint64_t> plateCovers_;  // per plate: holes its body blocks
