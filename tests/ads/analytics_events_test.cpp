@@ -1,5 +1,6 @@
 #include <fstream>
 #include <filesystem>
+#include <unistd.h>
 
 #include "ads_fixture.h"
 #include "game/ads/Analytics_Events.h"
@@ -95,7 +96,8 @@ TEST_F(AnalyticsEventsTest, EveryMemberSendsItsNameOrNothingAndTheDebugLineComes
 }
 
 TEST_F(AnalyticsEventsTest, EventsGoToTheDataFolderAsOneJsonLineEach) {
-  const std::string dir = ::testing::TempDir() + "/sf_analytics_events";
+  // A folder of this process: other builds run the same test at the same time.
+  const std::string dir = ::testing::TempDir() + "/sf_analytics_events_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   {
     rt::RuntimeConfig config = Config();

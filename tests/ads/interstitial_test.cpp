@@ -108,6 +108,19 @@ TEST_F(InterstitialTest, TheCoverHoldsGameTimeTwoRealSecondsThenTheAdThenTheCall
   EXPECT_EQ(events.Count("Pubnet_iAd_Closed_H_Ecpm"), 1u);
 }
 
+TEST_F(InterstitialTest, AnInterstitialLostUnderTheCoverShowsNothingAndTheCallbackStillRuns) {
+  AdsManager* m = ArmAndLoad();
+  Continuation* c = runtime.CreateObject("Caller")->AddComponent<Continuation>();
+  m->Show_Ad_Inter(c->Step(), false);
+  driver.RunFor(1);
+  m->Interstitial_High_Ecpm->Destroy();  // can no longer be shown
+  driver.RunFor(InterAd_Calling::kCoverSeconds);
+  EXPECT_EQ(ads.ShowCount(AdFormat::Interstitial), 0u);
+  EXPECT_EQ(c->runs, 1);
+  EXPECT_FALSE(CoverUp());
+  EXPECT_EQ(runtime.clock().timeScale, 1.0f);
+}
+
 TEST_F(InterstitialTest, TheFakeLoadingPathOpensItsPanelWithTheMediumBannerAndSkipsTheCallback) {
   AdsManager* m = ArmAndLoad();
   ASSERT_TRUE(RunUntil([&] { return AdsManager::isMediumBannerLoaded && AdsManager::isSmallBannerLoadedFirst; }));

@@ -13,6 +13,7 @@
 #include "platform/render/render_system.h"
 #include "platform/services/drawn_ad_presenter.h"
 #include "platform/services/services.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
@@ -144,6 +145,41 @@ TEST_F(SkipVideoTest, TheSkipButtonWithNoVideoSaysSoOverTheLevel) {
   EXPECT_EQ(notice->text(), AdsManager::kNoVideoText);
   EXPECT_FALSE(rt::AdNetworkClient::Get(runtime).presenter().showing());
   EXPECT_EQ(GameManager::Instance->LevelNo, 0);
+}
+
+// The banners take their room from the safe area: no button of the gameplay
+// screen (result panels and their medium banner included) sits under one.
+TEST_F(SkipVideoTest, NoButtonOfTheLevelSitsUnderABanner) {
+  ASSERT_NE(render, nullptr);
+  rt::AdNetworkClient& ads = rt::AdNetworkClient::Get(runtime);
+  runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([&](AdsManager& m) {
+    ConfigureAdsManager(m, runtime.settings());
+  });
+  runtime.LoadScreen("GamePlay");
+  ASSERT_TRUE(driver.RunUntil([&] { return AdsManager::isSmallBannerLoadedFirst && AdsManager::isSmallBannerLoadedSecond && AdsManager::isMediumBannerLoaded; }, 5));
+  driver.Frames(2);
+  auto overlaps = [](rt::Rect a, rt::Rect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const auto banners = ads.bannersOnScreen();
+    ASSERT_GE(banners.size(), 2u);
+    size_t buttons = 0;
+    for (rt::Button* b : runtime.FindComponents<rt::Button>()) {
+      if (!b->isActiveAndEnabled()) continue;
+      const rt::RectTransform* r = b->object().GetComponent<rt::RectTransform>();
+      if (!r) continue;  // a world button (the bomb)
+      ++buttons;
+      for (const auto& v : banners)
+        EXPECT_FALSE(overlaps(r->pixelBounds(), ads.BannerRect(*v))) << b->object().name() << " under " << v->adUnitId();
+    }
+    EXPECT_GT(buttons, 3u);
+  };
+  check("playing");
+  runtime.FindObject("LevelComp", true)->SetActive(true);  // the win panel, with the medium banner
+  driver.Frames(2);
+  check("win panel");
 }
 
 }  // namespace
