@@ -19,6 +19,10 @@ void ConsentManagementSystem::OnStart() {
   });
 }
 
+void ConsentManagementSystem::OnUpdate() {
+  if (Waiting && rt::ConsentClient::Get(runtime()).form().showing()) Waiting->SetActive(false);
+}
+
 void ConsentManagementSystem::OnConsentInfoUpdated(const rt::FormError* consentError) {
   if (consentError) {
     ChangeScene();

@@ -4,7 +4,10 @@
 // screen at build index 1. Offline, or after any consent error, the game goes
 // on without waiting. While the client answers, the screen shows `Waiting`
 // (the logo and a spinner); when the answer means ads may not be requested
-// (the form was dismissed), it offers `PlayWithoutAds`, a way on.
+// (the form was dismissed), it offers `PlayWithoutAds`, a way on. While the
+// form itself is up, the game waits on the player, not the client: the
+// spinner is put away (turning unseen behind the form, it kept a window
+// drawing every frame).
 #pragma once
 
 #include "platform/core/component.h"
@@ -21,6 +24,7 @@ struct FormError;
 class ConsentManagementSystem : public rt::ComponentOf<ConsentManagementSystem> {
  public:
   void OnStart() override;
+  void OnUpdate() override;
   rt::Ref<rt::Object> Waiting;
   rt::Ref<rt::Button> PlayWithoutAds;
 

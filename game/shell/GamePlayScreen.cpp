@@ -377,7 +377,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     for (const Offer& o : offers) {
       rt::Object* item = UiKit::Rect(rt, card, std::string("Item_") + o.name, middle, {0, 60}, {760, 400}, false);
       UiKit::Image(rt, item, "Icon", o.icon, middle, {0, 60}, {240, 240});
-      rt::Text* line = UiKit::Label(rt, item, "Line", o.line, 42, middle, {0, -130}, {760, 70});
+      rt::Text* line = UiKit::Label(rt, item, "Line", o.line, 38, middle, {0, -130}, {760, 70});
       line->color = ink;
       line->outline = 0;
       items.emplace_back(item);
@@ -420,9 +420,15 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     });
   }
   controllerObj->SetActive(true);
-  // Escape (the back key) goes home, as the home button does.
+  // Escape (the back key) first closes the open settings panel, then the
+  // shop; with neither open it goes home, as the home button does.
   if (rt::UiSystem* ui = rt.GetSystem<rt::UiSystem>())
     ui->AddBackHandler(lc, [ctl] {
-      if (LevelController* c = ctl.get()) c->Home();
+      LevelController* c = ctl.get();
+      if (!c) return;
+      GameManager* gm = GameManager::Instance.get();
+      if (gm && gm->Setting_Pannel && gm->Setting_Pannel->activeSelf()) gm->Settings(false);
+      else if (gm && gm->Shop && gm->Shop->activeSelf()) gm->Shop_Check(false);
+      else c->Home();
     });
 }

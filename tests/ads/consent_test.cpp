@@ -92,6 +92,16 @@ struct Launch {
   int splash = 0;
 };
 
+TEST_F(ConsentTest, TheSpinnerIsPutAwayWhileTheFormWaitsOnThePlayer) {
+  DataFolder data;
+  AdsManager::ResetRunState();
+  Launch open(data, "wait");
+  ASSERT_TRUE(open.consent().form().showing());
+  rt::Object* spinner = open.run.FindObject("Spinner", true);
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_FALSE(spinner->activeInHierarchy()) << "turning behind the form, it redraws the window every frame";
+}
+
 TEST_F(ConsentTest, TheAnswerIsKeptAcrossLaunchesAndASettingForgetsIt) {
   for (const char* answer : {"accept", "decline"}) {
     SCOPED_TRACE(answer);

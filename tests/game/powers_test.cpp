@@ -122,6 +122,20 @@ class Powers : public ::testing::Test, private FreshRun {
     bomb->DropBomb();
   }
   bool Shown(rt::Object* o) { return o && o->activeInHierarchy(); }
+  // Frames drawn for real on a headless target of w x h pixels (before Start).
+  rt::RenderSystem* DrawnOn(int w, int h) {
+    rt::DisplayOptions display;
+    display.headless = true;
+    display.width = w;
+    display.height = h;
+    std::string error;
+    auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
+    EXPECT_TRUE(made) << error;
+    if (!made) return nullptr;
+    rt::RenderSystem* render = runtime.AddSystem(std::move(made));
+    rt::UiSystem::Install(runtime);  // joined to the renderer first, as the game does
+    return render;
+  }
 
   rt::LogCapture log;
   rt::Runtime runtime;
@@ -340,6 +354,29 @@ TEST_F(Powers, EachBombHitGetsItsOwnReset) {
   EXPECT_TRUE(PowerButton(0)->interactable);
 }
 
+TEST_F(Powers, TheBackKeyClosesTheOpenPanelsOneByOneBeforeItGoesHome) {
+  rt::UiSystem::Install(runtime);
+  Start();
+  GameManager* gm = GameManager::Instance.get();
+  rt::UiSystem* ui = runtime.GetSystem<rt::UiSystem>();
+  ASSERT_NE(ui, nullptr);
+  rt::Object* shopPanel = lc->Shop_Panel.get();
+  rt::Object* settings = gm->Setting_Pannel.get();
+  shopPanel->SetActive(true);
+  settings->SetActive(true);  // over the shop
+  driver.Frame();
+  ASSERT_TRUE(ui->Back());
+  driver.Frame();
+  EXPECT_FALSE(settings->activeSelf());
+  EXPECT_TRUE(shopPanel->activeSelf());
+  ASSERT_TRUE(ui->Back());
+  driver.Frame();
+  EXPECT_FALSE(shopPanel->activeSelf());
+  driver.RunFor(1);
+  EXPECT_EQ(runtime.screenName(), "") << "the back key left the level with a panel open";
+  EXPECT_TRUE(lc->currentLevel);
+}
+
 TEST_F(Powers, WhileAPanelIsOpenOnlyThatPanelTakesTaps) {
   Start();
   GameManager* gm = GameManager::Instance.get();
@@ -402,15 +439,8 @@ TEST_F(Powers, TheSettingsPanelAndTheShopStopTheLevelWhileOpen) {
 
 TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
   // Drawn for real, on a small phone-shaped target.
-  rt::DisplayOptions display;
-  display.headless = true;
-  display.width = 270;
-  display.height = 480;
-  std::string error;
-  auto made = rt::RenderSystem::Create(runtime.settings(), display, &error);
-  ASSERT_TRUE(made) << error;
-  rt::RenderSystem* render = runtime.AddSystem(std::move(made));
-  rt::UiSystem::Install(runtime);  // joined to the renderer first, as the game does
+  rt::RenderSystem* render = DrawnOn(270, 480);
+  ASSERT_NE(render, nullptr);
   Start();
   rt::Object* card = lc->LevelComp->Find("Card");
   rt::Object* amount = card->Find("Earned")->Find("Amount");
@@ -444,6 +474,22 @@ TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
   const rt::Color without = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
   const float change = std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b);
   EXPECT_GT(change, 0.3f) << "the coin is drawn under the card";
+}
+
+TEST_F(Powers, TheShopsLinesFitTheirBoxesAndItsCloseCrossIsAFingerWide) {
+  rt::RenderSystem* render = DrawnOn(1080, 1920);
+  ASSERT_NE(render, nullptr);
+  Start();
+  rt::Object* card = lc->Shop_Panel->Find("Card");
+  const rt::Rect cross = card->Find("Close")->GetComponent<rt::RectTransform>()->rect();
+  EXPECT_GE(std::min(cross.w, cross.h), 144) << "a touch target of 48 dp";
+  for (const char* item : {"Item_Bomb", "Item_Screw", "Item_Plate", "Item_Timer"}) {
+    SCOPED_TRACE(item);
+    rt::Object* line = card->Find(item)->Find("Line");
+    const rt::Text* text = line->GetComponent<rt::Text>();
+    const float box = line->GetComponent<rt::RectTransform>()->rect().w;
+    EXPECT_LE(render->context().MeasureText(text->text, text->StyleAt(1)).x, box - 40) << "clear of the card's border";
+  }
 }
 
 // Two taps on the win panel's buttons in one frame: the first one's load stands.
