@@ -371,11 +371,10 @@ TEST_F(Menu, TheBackKeyClosesThePopUpThenGoesHomeThenAsksToQuit) {
   EXPECT_TRUE(settings->activeSelf());
   ASSERT_TRUE(ui->Back());
   EXPECT_FALSE(settings->activeSelf());
-  // A pop-up listed by the menu (the daily reward's) closes the same way.
-  rt::Object* daily = runtime.CreateObject("Daily_Panel", nullptr, false);
-  menu->Daily_Panel = daily;
-  menu->Popups.emplace_back(daily);
-  menu->DailyReward();
+  // The daily reward's panel, opened by its entry, closes the same way.
+  rt::Object* daily = menu->Daily_Panel.get();
+  ASSERT_TRUE(daily);
+  rt::Click(*menu->Panels[0]->Find("Daily_Btn")->GetComponent<rt::Button>());
   EXPECT_TRUE(daily->activeSelf());
   ASSERT_TRUE(ui->Back());
   EXPECT_FALSE(daily->activeSelf());
