@@ -20,6 +20,7 @@
 #include "platform/render/camera2d.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "shipped_levels.h"
 
 namespace {
 
@@ -28,28 +29,13 @@ struct Case {
   int number;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Every shipped level in the optimised build. Under the sanitizers, where a
 // replay costs several times as much, a sample: the first five (one idea
 // each), every tenth, and the last.
 std::vector<Case> ShippedLevels() {
   std::vector<Case> out;
   for (const char* family : {"Strips", "Shapes"}) {
-    int count = 0;
-    while (std::filesystem::exists(rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" +
-                                                 std::to_string(count + 1) + ".json")))
-      ++count;
+    const int count = ShippedLevelCount(family);
     for (int n = 1; n <= count; ++n)
       if (!kSanitized || n <= 5 || n % 10 == 0 || n == count) out.push_back({family, n});
   }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -132,6 +133,24 @@ int UnlockLines(const std::string& logFile) {
   return n;
 }
 
+// Forks a child that plays `events` into the pipe, waits for its first
+// message, lets it run `delayUs` and kills it. The pipe's read end stays open
+// for what the child said before it died.
+void StartAndKill(const std::function<void(int)>& events, int delayUs, pid_t& child, int (&pipefd)[2], Message& first) {
+  ASSERT_EQ(pipe(pipefd), 0);
+  child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipefd[0]);
+    events(pipefd[1]);
+    _exit(0);
+  }
+  close(pipefd[1]);
+  ASSERT_EQ(read(pipefd[0], &first, sizeof first), static_cast<ssize_t>(sizeof first)) << "the child did not start";
+  std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+  kill(child, SIGKILL);
+}
+
 TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
   rt::Log::SetConsole(false);
   const fs::path dir = fs::temp_directory_path() / ("sf-save-events-" + std::to_string(getpid()));
@@ -149,20 +168,11 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
   int winsKept = 0, purchasesKept = 0, claimsKept = 0;  // what the save held after the last kill
   int winsTold = 0;                      // wins the children saw return (each logs its unlock)
   for (int round = 0; round < kKills; ++round) {
+    pid_t child = 0;
     int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipefd[0]);
-      PlayEvents(dir.string(), pipefd[1]);
-    }
-    close(pipefd[1]);
     Message m{};
-    ASSERT_EQ(read(pipefd[0], &m, sizeof m), static_cast<ssize_t>(sizeof m)) << "the child did not start";
+    ASSERT_NO_FATAL_FAILURE(StartAndKill([&](int fd) { PlayEvents(dir.string(), fd); }, delayUs(rng), child, pipefd, m));
     ASSERT_EQ(m.kind, kReady);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    kill(child, SIGKILL);
     ++kills;
     int winsDone = 0, purchasesDone = 0, claimsDone = 0;
     Message last = m;
@@ -261,19 +271,10 @@ TEST(SaveEvents, AKilledSkinSelectionKeepsOneSelectedItemAndItsIndex) {
   std::uniform_int_distribution<int> delayUs(0, 25000);
   int kills = 0, interrupted = 0, selections = 0;
   for (int round = 0; round < 16; ++round) {
+    pid_t child = 0;
     int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipefd[0]);
-      SelectSkins(dir.string(), pipefd[1]);
-    }
-    close(pipefd[1]);
     Message m{};
-    ASSERT_EQ(read(pipefd[0], &m, sizeof m), static_cast<ssize_t>(sizeof m)) << "the child did not start";
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    kill(child, SIGKILL);
+    ASSERT_NO_FATAL_FAILURE(StartAndKill([&](int fd) { SelectSkins(dir.string(), fd); }, delayUs(rng), child, pipefd, m));
     ++kills;
     Message last = m;
     while (read(pipefd[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m)) {

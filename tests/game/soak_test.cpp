@@ -35,28 +35,9 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera2d.h"
 #include "platform/ui/ui_system.h"
+#include "shipped_levels.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-int LevelCount(const char* family) {
-  int count = 0;
-  while (std::filesystem::exists(rt::AssetPath(std::string("Prefebs/Levels/") + family + "/Level" +
-                                               std::to_string(count + 1) + ".json")))
-    ++count;
-  return count;
-}
 
 TEST(Soak, RandomTapsOnEveryLevelKeepTheBoardConsistent) {
   const char* env = std::getenv("SF_SOAK_TAPS");
@@ -85,7 +66,7 @@ TEST(Soak, RandomTapsOnEveryLevelKeepTheBoardConsistent) {
   long long tapsDone = 0, framesDone = 0;
   int levels = 0, ended = 0;
   for (const char* family : {"Strips", "Shapes"}) {
-    const int count = LevelCount(family);
+    const int count = ShippedLevelCount(family);
     for (int n = 1; n <= count; ++n) {
       if (kSanitized && !(n <= 2 || n % 25 == 0 || n == count)) continue;
       SCOPED_TRACE(std::string(family) + " " + std::to_string(n));
