@@ -18,9 +18,9 @@
 
 #include "game/economy/DailyReward.h"
 #include "game/play/LevelBuilder.h"
-#include "game/shell/GameManager.h"
-#include "game/shell/SaveKeys.h"
-#include "game/shell/Screens.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/screens/Screens.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"

@@ -9,8 +9,8 @@
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/play/LevelData.h"
-#include "game/shell/GameManager.h"
-#include "game/shell/GamePlayScreen.h"
+#include "game/state/GameManager.h"
+#include "game/screens/GamePlayScreen.h"
 #include "platform/core/data.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"
@@ -18,7 +18,7 @@
 #include "platform/device/device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_system.h"
-#include "tools/solver/LevelSolver.h"
+#include "game/play/LevelSolver.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "game/play/LevelController.h"
 #include "game/play/LevelData.h"
-#include "game/play/LevelType.h"
+#include "game/state/LevelType.h"
 #include "platform/core/data.h"
 #include "platform/core/settings.h"
 

@@ -8,6 +8,9 @@ tools/bootstrap.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+echo "== includes run down the layers (docs/layout.md)"
+python3 tools/check_layers.py
+
 echo "== plate colours, patterns and contrast"
 python3 tools/art/check_layer_colors.py
 

@@ -1,7 +1,7 @@
 #include "game/ads/AdNotice.h"
 
 #include "game/ads/Logging.h"
-#include "game/shell/UiKit.h"
+#include "game/ui/UiKit.h"
 #include "platform/core/object.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/image.h"

@@ -3,8 +3,8 @@
 #include "CoinHandler.h"
 #include "UnlockItem.h"
 #include "game/ads/AdsManager.h"
-#include "game/shell/SaveKeys.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/state/SoundManager.h"
 
 const std::vector<rt::Ref<UnlockItem>>& BGBranchSpin::Items(Spin_Item kind) const {
   return kind == Spin_Item::BG ? BG_Spin_Items : kind == Spin_Item::Board ? Board_Spin_Items : Screw_Spin_Items;

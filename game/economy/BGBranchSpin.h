@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Spin_Item.h"
+#include "game/state/Spin_Item.h"
 #include "platform/core/object.h"
 
 class UnlockItem;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CoinHandler.h"
-#include "game/shell/SaveKeys.h"
+#include "game/state/SaveKeys.h"
 #include "platform/core/key_value_store.h"
 #include "platform/ui/text.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "CoinHandler.h"
-#include "game/shell/SaveKeys.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

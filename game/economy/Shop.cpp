@@ -2,9 +2,9 @@
 
 #include "CoinHandler.h"
 #include "game/ads/AdsManager.h"
-#include "game/shell/GameManager.h"
-#include "game/shell/SaveKeys.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"

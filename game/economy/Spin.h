@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Spin_Item.h"
+#include "game/state/Spin_Item.h"
 #include "platform/core/object.h"
 
 class BGBranchSpin;

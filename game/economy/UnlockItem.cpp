@@ -1,9 +1,9 @@
 #include "UnlockItem.h"
 
 #include "BGBranchSpin.h"
-#include "game/shell/SaveKeys.h"
-#include "game/shell/SetBG.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/ui/SetBG.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/ui/button.h"

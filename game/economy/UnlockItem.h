@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Spin_Item.h"
+#include "game/state/Spin_Item.h"
 #include "platform/core/object.h"
 
 class BGBranchSpin;

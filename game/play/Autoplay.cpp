@@ -8,7 +8,7 @@
 #include "LevelData.h"
 #include "Screw.h"
 #include "ScrewCheck.h"
-#include "game/shell/GameManager.h"
+#include "game/state/GameManager.h"
 #include "platform/core/data.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "tools/solver/LevelSolver.h"
+#include "game/play/LevelSolver.h"
 
 class Autoplay : public rt::ComponentOf<Autoplay> {
  public:

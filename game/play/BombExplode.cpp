@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "LevelController.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/math.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"

@@ -7,7 +7,7 @@
 #include "HoleRules.h"
 #include "PlateCheck.h"
 #include "game/ads/AdsManager.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/SoundManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

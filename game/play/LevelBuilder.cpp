@@ -17,7 +17,7 @@
 #include "Plates.h"
 #include "Screw.h"
 #include "ScrewCheck.h"
-#include "game/shell/SkinCatalog.h"
+#include "game/state/SkinCatalog.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/data.h"
 #include "platform/core/log.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Shop_Type.h"
+#include "game/state/Shop_Type.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/object.h"
 

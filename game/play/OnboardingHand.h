@@ -3,7 +3,7 @@
 // been moved the hand goes for good (saved per family). No words.
 #pragma once
 
-#include "LevelType.h"
+#include "game/state/LevelType.h"
 #include "Screw.h"
 #include "platform/core/object.h"
 

@@ -1,7 +1,7 @@
 #include "Plates.h"
 
-#include "game/shell/PlayerSwitches.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/PlayerSwitches.h"
+#include "game/state/SoundManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_layers.h"

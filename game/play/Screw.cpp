@@ -2,7 +2,7 @@
 
 #include "HoleRules.ipp"
 #include "Level.h"
-#include "game/shell/SkinCatalog.h"
+#include "game/state/SkinCatalog.h"
 #include "platform/core/key_value_store.h"
 
 template class HoleRules<Screw, Level>;

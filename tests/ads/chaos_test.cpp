@@ -8,7 +8,7 @@
 #include <map>
 
 #include "ads_fixture.h"
-#include "game/shell/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // every full-screen format back after a failed load.
 #include "ads_fixture.h"
 #include "game/ads/InterAd_Calling.h"
-#include "game/shell/GameManager.h"
-#include "game/shell/MainMenu.h"
+#include "game/state/GameManager.h"
+#include "game/screens/MainMenu.h"
 #include "platform/core/object.h"
 
 namespace {

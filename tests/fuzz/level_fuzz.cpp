@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/play/LevelData.h"
-#include "tools/solver/LevelSolver.h"
+#include "game/play/LevelSolver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

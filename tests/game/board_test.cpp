@@ -12,7 +12,7 @@
 #include "game/play/Plates.h"
 #include "game/play/Screw.h"
 #include "game/play/ScrewCheck.h"
-#include "game/shell/GamePlayScreen.h"
+#include "game/screens/GamePlayScreen.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/shell/CommandLine.h"
+#include "game/state/CommandLine.h"
 #include "platform/core/app_options.h"
 #include "platform/core/settings.h"
 

@@ -8,9 +8,9 @@
 
 #include "game/economy/CoinBar.h"
 #include "game/economy/CoinHandler.h"
-#include "game/shell/GameManager.h"
-#include "game/shell/SaveKeys.h"
-#include "game/shell/Screens.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/screens/Screens.h"
 #include "platform/core/headless_driver.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

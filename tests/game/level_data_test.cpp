@@ -7,7 +7,7 @@
 #include "game/play/LevelData.h"
 #include "platform/core/data.h"
 #include "platform/core/settings.h"
-#include "tools/solver/LevelSolver.h"
+#include "game/play/LevelSolver.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "LevelSolver.h"
+#include "game/play/LevelSolver.h"
 #include "platform/core/data.h"
 
 int main(int argc, char** argv) {

@@ -16,8 +16,8 @@
 #include "game/play/LevelController.h"
 #include "game/play/LevelData.h"
 #include "game/play/Screw.h"
-#include "game/shell/GameManager.h"
-#include "game/shell/SaveKeys.h"
+#include "game/state/GameManager.h"
+#include "game/state/SaveKeys.h"
 #include "platform/core/data.h"
 #include "platform/core/runtime.h"
 #include "platform/core/settings.h"
@@ -28,7 +28,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
-#include "tools/solver/LevelSolver.h"
+#include "game/play/LevelSolver.h"
 
 extern "C" void sf_keep_helpers();  // keep.js
 

@@ -1,7 +1,7 @@
 #include "MainMenu.h"
 
-#include "GameManager.h"
-#include "SoundManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SoundManager.h"
 #include "game/ads/AdsManager.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

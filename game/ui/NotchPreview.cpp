@@ -1,6 +1,6 @@
 #include "NotchPreview.h"
 
-#include "UiKit.h"
+#include "game/ui/UiKit.h"
 #include "platform/core/runtime.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"

@@ -24,7 +24,7 @@
 
 #include <string>
 
-#include "game/play/LevelType.h"
+#include "game/state/LevelType.h"
 
 struct SaveKeys {
   static constexpr const char* Sound = "Sound";

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "GridFit.h"
-#include "SkinCatalog.h"
-#include "UiKit.h"
+#include "game/ui/GridFit.h"
+#include "game/state/SkinCatalog.h"
+#include "game/ui/UiKit.h"
 #include "game/economy/BGBranchSpin.h"
 #include "game/economy/Spin.h"
 #include "game/economy/UnlockItem.h"

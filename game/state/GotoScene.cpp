@@ -1,7 +1,7 @@
 #include "GotoScene.h"
 
-#include "GameManager.h"
-#include "SoundManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"
 

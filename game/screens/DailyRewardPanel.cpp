@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "PopIn.h"
-#include "UiKit.h"
+#include "game/ui/PopIn.h"
+#include "game/ui/UiKit.h"
 #include "game/economy/DailyReward.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

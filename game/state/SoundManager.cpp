@@ -1,6 +1,6 @@
 #include "SoundManager.h"
 
-#include "game/shell/SaveKeys.h"
+#include "game/state/SaveKeys.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 

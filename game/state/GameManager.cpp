@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "game/ads/AdsManager.h"
-#include "game/shell/PlayerSwitches.h"
-#include "game/shell/SaveKeys.h"
-#include "game/shell/SoundManager.h"
+#include "game/state/PlayerSwitches.h"
+#include "game/state/SaveKeys.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 
@@ -52,7 +51,7 @@ int GameManager::UnlockedLevel(LevelType family) const {
 void GameManager::SetAd_call(int value) {
   ad = value;
   if (value == 2) {
-    if (AdsManager* ads = AdsManager::Instance.get()) ads->Show_Ad_Inter({}, false);
+    if (ShowInterstitial) ShowInterstitial();
     ad = 0;
   }
 }

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "GameManager.h"
-#include "GamePlayScreen.h"
-#include "LoadScene.h"
-#include "LoadingCharacter.h"
-#include "MainMenuScreen.h"
-#include "Splash.h"
-#include "UiKit.h"
+#include "game/state/GameManager.h"
+#include "game/screens/GamePlayScreen.h"
+#include "game/state/LoadScene.h"
+#include "game/screens/LoadingCharacter.h"
+#include "game/screens/MainMenuScreen.h"
+#include "game/screens/Splash.h"
+#include "game/ui/UiKit.h"
 #include "game/ads/ConsentScreen.h"
 #include "platform/core/runtime.h"
 #include "platform/render/animator.h"

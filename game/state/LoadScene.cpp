@@ -1,6 +1,6 @@
 #include "LoadScene.h"
 
-#include "GameManager.h"
+#include "game/state/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/render/render_system.h"

@@ -1,11 +1,11 @@
-#include "game/shell/demo_screen.h"
+#include "game/screens/demo_screen.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "game/shell/demo_widgets.h"
+#include "game/screens/demo_widgets.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/render/animator.h"

@@ -1,8 +1,8 @@
 #include "UiKit.h"
 
-#include "CanvasAdjust.h"
-#include "CoverFit.h"
-#include "SafeArea.h"
+#include "game/ui/CanvasAdjust.h"
+#include "game/ui/CoverFit.h"
+#include "game/ui/SafeArea.h"
 #include "platform/core/settings.h"
 #include "platform/core/runtime.h"
 #include "platform/render/sprite.h"

@@ -1,7 +1,7 @@
 #include "SetBG.h"
 
-#include "GameManager.h"
-#include "SkinCatalog.h"
+#include "game/state/GameManager.h"
+#include "game/state/SkinCatalog.h"
 #include "platform/core/log.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/image.h"

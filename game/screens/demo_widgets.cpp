@@ -1,4 +1,4 @@
-#include "game/shell/demo_widgets.h"
+#include "game/screens/demo_widgets.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "SettingsPanel.h"
 
-#include "GameManager.h"
-#include "PlayerSwitches.h"
-#include "SounOnOff.h"
-#include "UiKit.h"
+#include "game/state/GameManager.h"
+#include "game/state/PlayerSwitches.h"
+#include "game/ui/SounOnOff.h"
+#include "game/ui/UiKit.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

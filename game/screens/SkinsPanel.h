@@ -5,7 +5,7 @@
 // puts a BGBranchSpin on the panel.
 #pragma once
 
-#include "game/economy/Spin_Item.h"
+#include "game/state/Spin_Item.h"
 #include "platform/core/math.h"
 
 class BGBranchSpin;

@@ -1,7 +1,7 @@
 #include "PlayerSwitches.h"
 
-#include "SaveKeys.h"
-#include "SoundManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"

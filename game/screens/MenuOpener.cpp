@@ -1,8 +1,8 @@
 #include "MenuOpener.h"
 
-#include "CurrentMenu.h"
-#include "GameManager.h"
-#include "MainMenu.h"
+#include "game/screens/CurrentMenu.h"
+#include "game/state/GameManager.h"
+#include "game/screens/MainMenu.h"
 #include "game/economy/Spin.h"
 #include "platform/ui/button.h"
 #include "platform/core/runtime.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/Spin_Item.h"
+#include "game/state/Spin_Item.h"
 
 namespace rt {
 class KeyValueStore;

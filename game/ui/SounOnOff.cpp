@@ -1,7 +1,7 @@
 #include "SounOnOff.h"
 
-#include "SaveKeys.h"
-#include "SoundManager.h"
+#include "game/state/SaveKeys.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/ui/button.h"
 

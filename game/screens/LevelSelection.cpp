@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameManager.h"
-#include "GotoScene.h"
-#include "SaveKeys.h"
-#include "SoundManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/GotoScene.h"
+#include "game/state/SaveKeys.h"
+#include "game/state/SoundManager.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"

@@ -4,11 +4,12 @@
 // later copy removes itself at once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "game/play/LevelType.h"
-#include "game/play/Shop_Type.h"
+#include "game/state/LevelType.h"
+#include "game/state/Shop_Type.h"
 #include "platform/core/object.h"
 #include "platform/render/sprite.h"
 
@@ -41,6 +42,9 @@ class GameManager : public rt::ComponentOf<GameManager> {
 
   // Interstitial pacing counter: every second gameplay start asks for an interstitial.
   int Ad_call() const { return ad; }
+  // How a due interstitial is shown. The ads layer sits above this one and
+  // installs it; with no ads manager in the run, a due interstitial is dropped.
+  static inline std::function<void()> ShowInterstitial;
   void SetAd_call(int value);
 
   // Shows or hides the power shop (with the click).

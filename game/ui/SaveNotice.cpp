@@ -1,6 +1,6 @@
 #include "SaveNotice.h"
 
-#include "UiKit.h"
+#include "game/ui/UiKit.h"
 #include "platform/core/runtime.h"
 #include "platform/core/settings.h"
 #include "platform/render/sprite.h"
