@@ -13,6 +13,7 @@ Layers, lowest first; a file may include its own layer and any layer below:
 Game code never includes a third-party header: those stay inside platform/.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the checkout holding this file)
+       check_layers.py --self-test  (the check itself, on a small made-up tree)
 """
 import os
 import re
@@ -68,7 +69,39 @@ def check(root):
     return faults
 
 
+def self_test():
+    """A tree with one include of each kind: only the wrong ones may be reported."""
+    import tempfile
+    cases = {
+        "game/play/Good.cpp": ('#include "game/state/GameManager.h"\n#include "Beside.h"\n#include <vector>\n', 0),
+        "game/play/UpToScreens.cpp": ('#include "game/screens/GamePlayScreen.h"\n', 1),
+        "game/state/UpToAds.cpp": ('#include "game/ads/AdsManager.h"\n', 1),
+        "platform/core/UpToGame.cpp": ('#include "game/state/SaveKeys.h"\n', 1),
+        "game/ui/ThirdParty.cpp": ("#include <SDL2/SDL.h>\n", 1),
+        "game/economy/IntoTools.cpp": ('#include "tools/solver/x.h"\n', 1),
+        "game/screens/Top.cpp": ('#include "game/play/Level.h"\n#include "game/ads/AdsManager.h"\n', 0),
+        "game/main.cpp": ('#include "game/screens/Screens.h"\n', 0),
+    }
+    with tempfile.TemporaryDirectory() as root:
+        for rel, (text, _) in cases.items():
+            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        faults = check(root)
+    wrong = []
+    for rel, (_, expected) in cases.items():
+        got = sum(1 for fault in faults if fault.startswith(rel + ":"))
+        if got != expected:
+            wrong.append(f"{rel}: {got} fault(s) reported, {expected} expected")
+    for line in wrong:
+        print("self-test:", line)
+    print("self-test:", "failed" if wrong else "the check tells each wrong include")
+    return 1 if wrong else 0
+
+
 def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     faults = check(root)
     for fault in faults:

@@ -9,6 +9,7 @@ jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 echo "== includes run down the layers (docs/layout.md)"
+python3 tools/check_layers.py --self-test
 python3 tools/check_layers.py
 
 echo "== plate colours, patterns and contrast"
