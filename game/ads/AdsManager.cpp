@@ -108,8 +108,8 @@ void AdsManager::OnUpdate() {
 
 void AdsManager::OnDestroy() {
   // Never leave the game frozen behind an ad whose manager has gone.
-  if (!_Holding.empty()) runtime().SetTimeScale(_HeldTimeScale);
   _Holding.clear();
+  _AdHold.Release();
 }
 
 void AdsManager::Pubnet_Init() {
@@ -226,18 +226,15 @@ void AdsManager::ReArmWaitingNow() {
 
 void AdsManager::HoldGameTime(const void* ad) {
   if (std::find(_Holding.begin(), _Holding.end(), ad) != _Holding.end()) return;
-  if (_Holding.empty()) {
-    _HeldTimeScale = time().timeScale;
-    runtime().SetTimeScale(0);
-  }
   _Holding.push_back(ad);
+  _AdHold.Take(runtime(), "full-screen ad");
 }
 
 void AdsManager::ReleaseGameTime(const void* ad) {
   auto it = std::find(_Holding.begin(), _Holding.end(), ad);
   if (it == _Holding.end()) return;
   _Holding.erase(it);
-  if (_Holding.empty()) runtime().SetTimeScale(_HeldTimeScale);
+  if (_Holding.empty()) _AdHold.Release();
 }
 
 void AdsManager::NoVideoNow() {

@@ -43,6 +43,7 @@
 #include "game/ads/AdsStatus.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/core/time_hold.h"
 #include "platform/services/ad_types.h"
 #include "platform/services/atomic_delegate.h"
 #include "platform/services/banner_view.h"
@@ -262,6 +263,6 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   bool _BannerShown[3] = {true, true, false};  // what the game last asked of each banner slot
   rt::AdPosition _MediumPos = rt::AdPosition::BottomLeft;
 
-  std::vector<const void*> _Holding;  // full-screen ads holding game time
-  float _HeldTimeScale = 1;
+  std::vector<const void*> _Holding;  // full-screen ads on screen
+  rt::TimeHold _AdHold;               // game time, held while any of them is up
 };
