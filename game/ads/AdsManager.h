@@ -4,6 +4,12 @@
 // reports ready, arms the ads: every format asks for its first ad and the
 // app-state notifier is subscribed.
 //
+// Consent first: made on the consent screen (`WaitForConsent`), the manager
+// starts the network only once the consent step is over (answered, not
+// needed, offline, or failed: ConsentStepOver), one second after that. When
+// the consent client then says ads may not be requested, the network is not
+// started at all: no request and no banner for the rest of the run.
+//
 // Reward videos: Show_Ad_Reward alternates strictly between the rewarded ad
 // and the rewarded interstitial; the caller's reward step runs on the frame
 // loop when the rewarded ad pays or the rewarded interstitial closes. A
@@ -73,6 +79,7 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   rt::AdPosition banner2 = rt::AdPosition::Bottom;
   rt::ScreenOrientation App_Orientation = rt::ScreenOrientation::Portrait;
   bool Test_Ads = false;
+  bool WaitForConsent = false;  // made on the consent screen: start nothing before its step is over
   AD_IDs PUBNET_ID;  // the identifiers in force
 
  private:
@@ -136,6 +143,13 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   // A fresh run: every static back to its starting value (each test is a run).
   static void ResetRunState();
 
+  // The consent step is over, whichever way (answered, not needed, offline,
+  // failed, or the player went on without ads): the network may start.
+  static void ConsentStepOver();
+  // The consent client has not said that ads may not be requested (a run
+  // that never asked it, offline or after a failed update, has no answer).
+  bool MayRequestAds() const;
+
   // What a video button says when it finds no video to show.
   static constexpr const char* kNoVideoText = "No video right now, try again soon";
 
@@ -171,6 +185,10 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   bool IsOnline() const;
 
   // start-up and arming
+  static inline bool ConsentOver = false;
+  bool _Started = false;
+  bool _NetworkDue = false;
+  void StartNetworkSoon();
   void Pubnet_Init();
   void OnInitializationComplete(const rt::InitializationStatus& status);
   void MediationAdapterConsent(const std::string& AdapterClassname);

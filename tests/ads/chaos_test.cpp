@@ -119,7 +119,7 @@ TEST_F(ChaosTest, ThousandsOfVideoRequestsEachWatchedVideoPaysExactlyOnce) {
   const size_t rewarded = static_cast<size_t>(AdFormat::Rewarded);
   const size_t rewardedInterstitial = static_cast<size_t>(AdFormat::RewardedInterstitial);
   EXPECT_EQ(paidRewarded, watched[rewarded]);
-  EXPECT_EQ(paidInterstitial, watched[rewardedInterstitial]);
+  EXPECT_EQ(paidInterstitial, ended[rewardedInterstitial]) << "closed early or not, it pays when it closes";
   EXPECT_EQ(log.Count("Reward step dropped"), 0u);
 
   // Never without its analytics events: every load asked of the network was

@@ -94,8 +94,8 @@ TEST_F(SkipVideoTest, SkipButtonPlaysTheVideoDrawnOverTheLevelThenMovesOn) {
   ASSERT_TRUE(driver.RunUntil([&] { return !presenter->showing(); }, 3));
   driver.Frames(3);
   EXPECT_EQ(GameManager::Instance->LevelNo, 1);
-  EXPECT_EQ(runtime.store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips)), 1)
-      << "the skipped level counts as cleared";
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips)), 0)
+      << "a skip unlocks nothing";
   EXPECT_GT(runtime.screenLoads(), loads);
   EXPECT_EQ(runtime.screenName(), "GamePlay");
   EXPECT_EQ(runtime.FindObject("TapBlocker"), nullptr);
