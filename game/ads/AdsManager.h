@@ -12,8 +12,8 @@
 //
 // Reward videos: Show_Ad_Reward alternates strictly between the rewarded ad
 // and the rewarded interstitial; the caller's reward step runs on the frame
-// loop when the rewarded ad pays or the rewarded interstitial closes. A
-// reward step whose owner has gone by then is dropped.
+// loop when the rewarded ad pays or the rewarded interstitial closes (closed
+// early too). A reward step whose owner has gone by then is dropped.
 //
 // Interstitial: asked for by the pacing counters through Show_Ad_Inter and
 // shown behind the loading cover (InterAd_Calling), which holds game time for
@@ -28,8 +28,9 @@
 // Beyond the bare rules of each format, the manager keeps a few promises to
 // the player: a failed first tier is tried again after one shared back-off
 // (AdBackOff), so no format ends for the rest of the run; a shown video pays
-// its own reward step exactly once, and only when watched to the end; game
-// time stands still while any full-screen ad is on screen; and a video
+// its own reward step exactly once (the rewarded ad only when watched to the
+// end, the rewarded interstitial when it closes); game time is held while any
+// full-screen ad is on screen (a hold of the manager's own); and a video
 // button that finds nothing to show says so ("No video right now, try again
 // soon") instead of doing nothing.
 //
@@ -173,6 +174,8 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
 
   // Full-screen ads now holding game time (0 or 1 in practice).
   size_t adsHoldingTime() const { return _Holding.size(); }
+  // Reward steps of shown videos run so far this run (each reached its caller).
+  size_t rewardStepsRun() const { return _RewardStepsRun; }
 
  private:
   friend class InterAd_Calling;
@@ -271,6 +274,7 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   RewardShow* FindShow(const rt::FullScreenAd* ad);
   void ForgetShow(const rt::FullScreenAd* ad);
   std::vector<RewardShow> _Shows;
+  size_t _RewardStepsRun = 0;
 
   // The ad each format's handlers are bound to: binding happens once per ad.
   std::weak_ptr<rt::FullScreenAd> _BoundInterstitial, _BoundRewarded, _BoundRewardedInterstitial;

@@ -68,6 +68,7 @@ void AdsManager::RunRewardStep(const Delegate_Reward& step) {
     Logging::Log("Reward step dropped: its caller has gone.");
     return;
   }
+  ++_RewardStepsRun;
   step.Invoke();
 }
 

@@ -3,8 +3,9 @@
 // gameplay start counts for interstitial pacing), the app going to the
 // background and back, while loads fail, run slow or find no fill, shows fail,
 // players close videos early and the network keeps dropping. Whatever
-// happens, every video watched to the end pays its caller exactly once, with
-// its analytics events, and nothing else pays.
+// happens, every rewarded ad watched to the end and every rewarded
+// interstitial that closes pays its caller exactly once, with its analytics
+// events, and nothing else pays.
 #include <map>
 
 #include "ads_fixture.h"

@@ -121,6 +121,16 @@ TEST_F(SkipVideoTest, TheDrawnCloseButtonEndsTheVideoWithoutTheReward) {
   Tap(x);  // not there yet
   EXPECT_TRUE(presenter->showing());
   ASSERT_TRUE(driver.RunUntil([&] { return presenter->closeButtonShown(); }, 2));
+  driver.Frame();
+  // The drawn button and the tap target under it are one rectangle.
+  rt::Object* target = ads.adLayer().closeTarget();
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(target->activeInHierarchy());
+  const rt::Rect hit = target->GetComponent<rt::RectTransform>()->pixelBounds();
+  EXPECT_NEAR(hit.x, close.x, 1);
+  EXPECT_NEAR(hit.y, close.y, 1);
+  EXPECT_NEAR(hit.w, close.w, 1);
+  EXPECT_NEAR(hit.h, close.h, 1);
   Tap(x);
   driver.Frames(3);
   EXPECT_FALSE(presenter->showing());
