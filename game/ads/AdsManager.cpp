@@ -16,6 +16,7 @@
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"
 #include "platform/services/ad_network_client.h"
+#include "platform/services/consent_client.h"
 #include "game/ads/AdsManagerShared.h"
 
 using namespace ads_detail;
@@ -42,6 +43,17 @@ void AdsManager::ResetRunState() {
   RewardVideo_Tier2.Reset();
   RewardVideo_High_Ecpm = true;
   Tier2Rewarded = false;
+  ConsentOver = false;
+}
+
+void AdsManager::ConsentStepOver() {
+  ConsentOver = true;
+  if (AdsManager* m = Instance.get(); m && m->_Started) m->StartNetworkSoon();
+}
+
+bool AdsManager::MayRequestAds() const {
+  const rt::ConsentClient& consent = rt::ConsentClient::Get(runtime());
+  return consent.consentStatus() == rt::ConsentStatus::Unknown || consent.CanRequestAds();
 }
 
 rt::AdNetworkClient& AdsManager::Client() const { return rt::AdNetworkClient::Get(runtime()); }
@@ -88,6 +100,13 @@ void AdsManager::OnCreate() {
 }
 
 void AdsManager::OnStart() {
+  _Started = true;
+  if (!WaitForConsent || ConsentOver) StartNetworkSoon();
+}
+
+void AdsManager::StartNetworkSoon() {
+  if (_NetworkDue) return;
+  _NetworkDue = true;
   Invoke("Pubnet_Init", 1.0f, [this] { Pubnet_Init(); });
 }
 
@@ -108,11 +127,15 @@ void AdsManager::OnUpdate() {
 
 void AdsManager::OnDestroy() {
   // Never leave the game frozen behind an ad whose manager has gone.
-  if (!_Holding.empty()) runtime().SetTimeScale(_HeldTimeScale);
   _Holding.clear();
+  _AdHold.Release();
 }
 
 void AdsManager::Pubnet_Init() {
+  if (!MayRequestAds()) {
+    Logging::Log("Consent: ads may not be requested; the ad network is not started this run.");
+    return;
+  }
   Report(AdEvents::Initializing);
   Client().Initialize([self = rt::Ref<AdsManager>(this)](const rt::InitializationStatus& status) {
     if (self) self->OnInitializationComplete(status);
@@ -136,6 +159,7 @@ void AdsManager::MediationAdapterConsent(const std::string& AdapterClassname) {
 }
 
 void AdsManager::ArmAds() {
+  if (!MayRequestAds()) return;
   isPubnetInitialized = true;
   LoadEveryFormat();
   Client().AppStateChanged.Add(this, &AdsManager::OnAppStateChanged);
@@ -226,18 +250,15 @@ void AdsManager::ReArmWaitingNow() {
 
 void AdsManager::HoldGameTime(const void* ad) {
   if (std::find(_Holding.begin(), _Holding.end(), ad) != _Holding.end()) return;
-  if (_Holding.empty()) {
-    _HeldTimeScale = time().timeScale;
-    runtime().SetTimeScale(0);
-  }
   _Holding.push_back(ad);
+  _AdHold.Take(runtime(), "full-screen ad");
 }
 
 void AdsManager::ReleaseGameTime(const void* ad) {
   auto it = std::find(_Holding.begin(), _Holding.end(), ad);
   if (it == _Holding.end()) return;
   _Holding.erase(it);
-  if (_Holding.empty()) runtime().SetTimeScale(_HeldTimeScale);
+  if (_Holding.empty()) _AdHold.Release();
 }
 
 void AdsManager::NoVideoNow() {

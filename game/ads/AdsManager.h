@@ -4,10 +4,16 @@
 // reports ready, arms the ads: every format asks for its first ad and the
 // app-state notifier is subscribed.
 //
+// Consent first: made on the consent screen (`WaitForConsent`), the manager
+// starts the network only once the consent step is over (answered, not
+// needed, offline, or failed: ConsentStepOver), one second after that. When
+// the consent client then says ads may not be requested, the network is not
+// started at all: no request and no banner for the rest of the run.
+//
 // Reward videos: Show_Ad_Reward alternates strictly between the rewarded ad
 // and the rewarded interstitial; the caller's reward step runs on the frame
-// loop when the rewarded ad pays or the rewarded interstitial closes. A
-// reward step whose owner has gone by then is dropped.
+// loop when the rewarded ad pays or the rewarded interstitial closes (closed
+// early too). A reward step whose owner has gone by then is dropped.
 //
 // Interstitial: asked for by the pacing counters through Show_Ad_Inter and
 // shown behind the loading cover (InterAd_Calling), which holds game time for
@@ -22,8 +28,9 @@
 // Beyond the bare rules of each format, the manager keeps a few promises to
 // the player: a failed first tier is tried again after one shared back-off
 // (AdBackOff), so no format ends for the rest of the run; a shown video pays
-// its own reward step exactly once, and only when watched to the end; game
-// time stands still while any full-screen ad is on screen; and a video
+// its own reward step exactly once (the rewarded ad only when watched to the
+// end, the rewarded interstitial when it closes); game time is held while any
+// full-screen ad is on screen (a hold of the manager's own); and a video
 // button that finds nothing to show says so ("No video right now, try again
 // soon") instead of doing nothing.
 //
@@ -43,6 +50,7 @@
 #include "game/ads/AdsStatus.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/core/time_hold.h"
 #include "platform/services/ad_types.h"
 #include "platform/services/atomic_delegate.h"
 #include "platform/services/banner_view.h"
@@ -72,6 +80,7 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   rt::AdPosition banner2 = rt::AdPosition::Bottom;
   rt::ScreenOrientation App_Orientation = rt::ScreenOrientation::Portrait;
   bool Test_Ads = false;
+  bool WaitForConsent = false;  // made on the consent screen: start nothing before its step is over
   AD_IDs PUBNET_ID;  // the identifiers in force
 
  private:
@@ -135,6 +144,13 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   // A fresh run: every static back to its starting value (each test is a run).
   static void ResetRunState();
 
+  // The consent step is over, whichever way (answered, not needed, offline,
+  // failed, or the player went on without ads): the network may start.
+  static void ConsentStepOver();
+  // The consent client has not said that ads may not be requested (a run
+  // that never asked it, offline or after a failed update, has no answer).
+  bool MayRequestAds() const;
+
   // What a video button says when it finds no video to show.
   static constexpr const char* kNoVideoText = "No video right now, try again soon";
 
@@ -158,6 +174,8 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
 
   // Full-screen ads now holding game time (0 or 1 in practice).
   size_t adsHoldingTime() const { return _Holding.size(); }
+  // Reward steps of shown videos run so far this run (each reached its caller).
+  size_t rewardStepsRun() const { return _RewardStepsRun; }
 
  private:
   friend class InterAd_Calling;
@@ -170,6 +188,10 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   bool IsOnline() const;
 
   // start-up and arming
+  static inline bool ConsentOver = false;
+  bool _Started = false;
+  bool _NetworkDue = false;
+  void StartNetworkSoon();
   void Pubnet_Init();
   void OnInitializationComplete(const rt::InitializationStatus& status);
   void MediationAdapterConsent(const std::string& AdapterClassname);
@@ -252,6 +274,7 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   RewardShow* FindShow(const rt::FullScreenAd* ad);
   void ForgetShow(const rt::FullScreenAd* ad);
   std::vector<RewardShow> _Shows;
+  size_t _RewardStepsRun = 0;
 
   // The ad each format's handlers are bound to: binding happens once per ad.
   std::weak_ptr<rt::FullScreenAd> _BoundInterstitial, _BoundRewarded, _BoundRewardedInterstitial;
@@ -262,6 +285,6 @@ class AdsManager : public rt::ComponentOf<AdsManager> {
   bool _BannerShown[3] = {true, true, false};  // what the game last asked of each banner slot
   rt::AdPosition _MediumPos = rt::AdPosition::BottomLeft;
 
-  std::vector<const void*> _Holding;  // full-screen ads holding game time
-  float _HeldTimeScale = 1;
+  std::vector<const void*> _Holding;  // full-screen ads on screen
+  rt::TimeHold _AdHold;               // game time, held while any of them is up
 };

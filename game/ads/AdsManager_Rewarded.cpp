@@ -68,6 +68,7 @@ void AdsManager::RunRewardStep(const Delegate_Reward& step) {
     Logging::Log("Reward step dropped: its caller has gone.");
     return;
   }
+  ++_RewardStepsRun;
   step.Invoke();
 }
 
@@ -280,8 +281,9 @@ void AdsManager::RewardedInterstitialEventHandlers() {
     if (rewardedInterstitialAd.get() == key) rewardedInterstitialHighECPMLoaded = false;
     riAdStatus = AdsStatus::NotLoaded;
     Report(AdEvents::RewardedInterstitialAdClosed_H_ECPM);
-    // Pays once, and only when watched to the end: closed early it pays nothing.
-    if (RewardShow* show = FindShow(key); show && show->earned && !show->paid) {
+    // The rewarded interstitial pays when it closes, once, whether it was
+    // watched to the end or closed early.
+    if (RewardShow* show = FindShow(key); show && !show->paid) {
       show->paid = true;
       const Delegate_Reward step = show->step;
       ForgetShow(key);

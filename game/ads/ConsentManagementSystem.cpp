@@ -1,5 +1,7 @@
 #include "game/ads/ConsentManagementSystem.h"
 
+#include "game/ads/AdsManager.h"
+
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/services/ad_network_client.h"
@@ -44,6 +46,8 @@ void ConsentManagementSystem::OnConsentInfoUpdated(const rt::FormError* consentE
 }
 
 void ConsentManagementSystem::OfferWayOn() {
+  // The way on means what it says: no ad is requested and no banner shown
+  // for the rest of the run (the ads manager asks the consent client).
   rt::Log::Write("Consent: ads may not be requested; offering to play without them");
   if (Waiting) Waiting->SetActive(false);
   if (rt::Button* b = PlayWithoutAds.get()) {
@@ -54,4 +58,7 @@ void ConsentManagementSystem::OfferWayOn() {
   }
 }
 
-void ConsentManagementSystem::ChangeScene() { runtime().LoadScreen(1); }
+void ConsentManagementSystem::ChangeScene() {
+  AdsManager::ConsentStepOver();  // the ad network may start now (if the answer allows ads)
+  runtime().LoadScreen(1);
+}

@@ -38,7 +38,10 @@ void ConfigureAdsManager(AdsManager& manager, const rt::Settings& settings) {
 
 void RegisterConsentScreen(rt::Runtime& runtime) {
   runtime.RegisterScreen(kConsentScreenName, 0, [](rt::Runtime& rt) {
-    rt.CreateObject("AdsManager")->AddComponent<AdsManager>([&rt](AdsManager& m) { ConfigureAdsManager(m, rt.settings()); });
+    rt.CreateObject("AdsManager")->AddComponent<AdsManager>([&rt](AdsManager& m) {
+      ConfigureAdsManager(m, rt.settings());
+      m.WaitForConsent = true;  // the network starts once the consent step below is over
+    });
     rt.CreateObject("Analytics")->AddComponent<Analytics_Events>();
     // The logo and a spinner while the consent client answers; a way on if it says no ads.
     rt::Object* canvas = UiKit::Canvas(rt, "ConsentScreen");

@@ -9,20 +9,32 @@
 #include "platform/ui/image.h"
 #include "platform/ui/safe_area.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 void InterAd_Calling::OpenFake_Loading() {
-  if (rt::Object* o = Loading.get()) o->SetActive(true);
+  if (rt::Object* o = Loading.get()) {
+    o->SetActive(true);
+    // While the cover is up Back is its own, and it has no close button:
+    // Back does nothing, now or after the ad (the handler lives while the
+    // cover shows).
+    if (rt::UiSystem* ui = runtime().GetSystem<rt::UiSystem>()) {
+      ui->RemoveBackHandlers(o);
+      ui->AddBackHandler(o, [] { Logging::Log("Back under the loading cover: nothing to close"); }, true);
+    }
+  }
   StartRoutine(ShowInt());
 }
 
 rt::Routine InterAd_Calling::ShowInt() {
   Logging::Log("ShowInt");
-  runtime().SetTimeScale(0);
+  _Hold.Take(runtime(), "loading cover");
   co_await rt::WaitRealSeconds{kCoverSeconds};
-  runtime().SetTimeScale(1);
+  _Hold.Release();
   if (AdsManager* ads = AdsManager::Instance.get()) ads->InterAd_Show();
   Invoke("ShowNextScreen", kContinueSeconds, [this] { ShowNextScreen(); });
 }
+
+void InterAd_Calling::OnDisable() { _Hold.Release(); }
 
 void InterAd_Calling::ShowNextScreen() {
   if (IsFakeLoading)

@@ -1,6 +1,7 @@
 // The loading cover of the interstitial. Asked by Show_Ad_Inter when an
-// interstitial is ready, it shows `Loading`, stops game time for two seconds
-// of real time, asks the ads manager to show the interstitial and, a tenth of
+// interstitial is ready, it shows `Loading`, holds game time for two seconds
+// of real time (a hold of its own, released after them; game time then runs
+// unless something else still holds it), asks the ads manager to show the interstitial and, a tenth of
 // a second of game time later (so, after the ad has closed, since game time
 // stands still while it is on screen), hides the cover and goes on: with the
 // caller's `Notify`, or on the fake-loading path with the `FakeLoading` panel,
@@ -14,6 +15,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
+#include "platform/core/time_hold.h"
 
 namespace rt {
 class Object;
@@ -36,7 +38,10 @@ class InterAd_Calling : public rt::ComponentOf<InterAd_Calling> {
   // The cover and the fake loading panel on a canvas kept across screens.
   static InterAd_Calling* Build(rt::Runtime& rt);
 
+  void OnDisable() override;
+
  private:
+  rt::TimeHold _Hold;
   rt::Routine ShowInt();
   void ShowNextScreen();
   void Fake_Load();

@@ -234,17 +234,10 @@ void LevelController::SkipLevel() {
     ads->Show_Ad_Reward(rt::Delegate(this, "next level", [this] { SkipReward(); }));
 }
 
-// A level skipped by video counts as cleared for the family's unlock progress,
-// so the player who wins the level after it moves on (the next level must not
-// stay locked behind the skipped one). It pays no coins.
-void LevelController::SkipReward() {
-  {
-    rt::KeyValueStore::Transaction skip(store());
-    UnlockNext(skip);
-    skip.Commit();
-  }
-  LevelLoad(true);
-}
+// A skip by video only moves on: it unlocks nothing and pays nothing. The
+// level after a skipped newest one is played without being the stored one,
+// so winning it stores nothing either (and still pays).
+void LevelController::SkipReward() { LevelLoad(true); }
 
 void LevelController::Home() {
   Click();

@@ -66,7 +66,7 @@ class LevelController : public rt::ComponentOf<LevelController> {
   void LevelDone(bool val);
   void LevelLoad(bool val);
   void SkipLevel();
-  // What a watched skip video runs: the level counts as cleared, then the next one loads.
+  // What a watched skip video runs: the next level loads; nothing is unlocked.
   void SkipReward();
   void Home();
 

@@ -2,10 +2,6 @@
 
 #include "platform/core/runtime.h"
 
-void PanelPause::OnEnable() { runtime().SetTimeScale(0); }
+void PanelPause::OnEnable() { hold_.Take(runtime(), "panel " + object().name()); }
 
-void PanelPause::OnDisable() {
-  for (PanelPause* p : runtime().FindComponents<PanelPause>())
-    if (p != this && p->isActiveAndEnabled()) return;  // another pausing panel is still open
-  runtime().SetTimeScale(1);
-}
+void PanelPause::OnDisable() { hold_.Release(); }

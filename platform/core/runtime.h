@@ -3,7 +3,8 @@
 // the random source, the settings, the templates and the systems.
 //
 // One frame (Step):
-//   1. clock: real step clamped, game step = real step x time scale
+//   1. clock: real step clamped, game step = real step x time scale (0 while
+//      anything holds game time, see TimeHold)
 //   2. systems' input step; OnStart of components enabled since the last frame
 //   3. systems' physics step (fixed steps; contacts delivered here); OnStart of
 //      components the contacts enabled; then OnUpdate of all
@@ -29,6 +30,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/system.h"
 #include "platform/core/template_library.h"
+#include "platform/core/time_hold.h"
 #include "platform/core/tweens.h"
 
 namespace rt {
@@ -65,7 +67,12 @@ class Runtime {
   void Step(float realDelta);
   const Clock& clock() const { return clock_; }
   Clock& mutableClock() { return clock_; }
-  void SetTimeScale(float scale) { clock_.timeScale = scale < 0 ? 0 : scale; }
+  // The speed game time runs at while nothing holds it (1 by default). What
+  // stops the game for a while takes a TimeHold instead: game time stands
+  // still while any hold is left, then runs at this speed again.
+  void SetTimeScale(float scale) { timeHolds_->SetSpeed(scale); }
+  float timeSpeed() const { return timeHolds_->speed(); }
+  const std::shared_ptr<TimeHoldTable>& timeHolds() const { return timeHolds_; }
   bool inFrame() const { return inFrame_; }
   void Quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
@@ -133,6 +140,7 @@ class Runtime {
 
   RuntimeConfig config_;
   Clock clock_;
+  std::shared_ptr<TimeHoldTable> timeHolds_ = std::make_shared<TimeHoldTable>(clock_);
   Scheduler scheduler_;
   Tweens tweens_;
   KeyValueStore store_;

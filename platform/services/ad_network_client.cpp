@@ -23,6 +23,7 @@ AdNetworkClient::AdNetworkClient(Runtime& runtime)
     : runtime_(runtime),
       link_(std::make_shared<AdNetworkClient*>(this)),
       presenter_(std::make_unique<HeadlessAdPresenter>()),
+      layer_(runtime),
       random_(static_cast<uint64_t>(runtime.settings().Int("ads.client.seed", 1))),
       chaos_(runtime.seed() * 0x9e3779b97f4a7c15ull + 0x61645f6368616f73ull) {}
 
@@ -210,9 +211,11 @@ void AdNetworkClient::Present(std::shared_ptr<FullScreenAd> ad, std::function<vo
     const float from = std::min(shown.closeableAfter, shown.seconds);
     closeAt_ = runtime_.clock().realTime + from + chaos_.Range(0.0f, 0.9f) * (shown.seconds - from);
   }
+  layer_.Open([this] { presenter_->CloseEarly(); });
   presenter_->Show(shown, runtime_.clock().realTime,
                    [this, ad, format, reward, onReward = std::move(onReward)](AdPresentationEnd end) {
                      closeAt_ = 0;
+                     layer_.Close();
                      presented_.push_back({format, end == AdPresentationEnd::WatchedToEnd});
                      if (ad->state_ == FullScreenAd::State::Showing) ad->state_ = FullScreenAd::State::Shown;
                      if (end == AdPresentationEnd::WatchedToEnd && onReward)
@@ -265,6 +268,8 @@ void AdNetworkClient::OnInput(Runtime& runtime) {
   for (auto& action : actions) action();
   ChaosStep();
   presenter_->Update(runtime.clock().realTime);
+  if (presenter_->showing()) layer_.Update(presenter_->closeButtonShown());
+  else layer_.Close();
   RaiseDue();
   BannersChanged();  // the screen may have changed size
 }
@@ -273,7 +278,7 @@ void AdNetworkClient::ChaosStep() {
   const double now = runtime_.clock().realTime;
   if (closeAt_ > 0 && now + kTimeEpsilon >= closeAt_ && presenter_->showing()) {
     closeAt_ = 0;
-    if (auto* timed = dynamic_cast<HeadlessAdPresenter*>(presenter_.get())) timed->CloseEarly();
+    presenter_->CloseEarly();
   }
   if (dropUntil_ > 0) {
     if (now + kTimeEpsilon < dropUntil_) return;

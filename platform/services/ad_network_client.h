@@ -7,7 +7,9 @@
 //
 // The client is a runtime system; its per-frame step (at the input stage)
 // runs the next-frame queue, advances the ad on screen, then raises the
-// callbacks that are due. Until SetRaiseAdEventsOnFrameLoop(true), ad
+// callbacks that are due. While a full-screen ad is up its layer
+// (AdScreenLayer) takes every tap and the back key, and holds its close
+// button as a tap target. Until SetRaiseAdEventsOnFrameLoop(true), ad
 // callbacks are raised on a worker thread of the client, as a real SDK does.
 //
 // Banner views that are visible and loaded are drawn at their positions (a
@@ -32,6 +34,7 @@
 #include "platform/core/system.h"
 #include "platform/services/delayed_callbacks.h"
 #include "platform/services/ad_presenter.h"
+#include "platform/services/ad_screen_layer.h"
 #include "platform/services/ad_script.h"
 #include "platform/services/ad_types.h"
 #include "platform/services/banner_view.h"
@@ -101,6 +104,7 @@ class AdNetworkClient : public System {
   AdPresenter& presenter() { return *presenter_; }
   void SetPresenter(std::unique_ptr<AdPresenter> presenter);
   std::shared_ptr<FullScreenAd> adOnScreen() const { return onScreen_.lock(); }
+  const AdScreenLayer& adLayer() const { return layer_; }
 
   struct Request {
     AdFormat format;
@@ -151,6 +155,7 @@ class AdNetworkClient : public System {
   AdScript script_;
   std::unique_ptr<AdPresenter> presenter_;
   std::weak_ptr<FullScreenAd> onScreen_;
+  AdScreenLayer layer_;  // taps, the close button and Back while an ad is up
   Random random_;
   std::vector<std::function<void()>> nextFrame_;
   DelayedCallbacks pending_;

@@ -25,6 +25,11 @@ class AdPresenter {
   // Puts the ad on screen at `realTime`; `ended` is called once when it leaves.
   virtual void Show(const AdPresentation& ad, double realTime, std::function<void(AdPresentationEnd)> ended) = 0;
   virtual bool showing() const = 0;
+  // The ad's close button has appeared.
+  virtual bool closeButtonShown() const = 0;
+  // The player pressed the close button: ends the ad early. False when no ad
+  // is on screen or its close button has not appeared yet.
+  virtual bool CloseEarly() = 0;
   // Called by the client every frame with the runtime's real time.
   virtual void Update(double realTime) = 0;
 };

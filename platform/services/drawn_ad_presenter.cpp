@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/core/runtime.h"
-#include "platform/render/input_events.h"
 #include "platform/render/render_context.h"
 #include "platform/render/render_system.h"
 #include "platform/services/ad_network_client.h"
+#include "platform/services/ad_screen_layer.h"
 
 namespace rt {
 
@@ -26,7 +26,7 @@ const char* FormatLabel(AdFormat format) {
 bool Rewarding(AdFormat f) { return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial; }
 }  // namespace
 
-DrawnAdPresenter::DrawnAdPresenter(Runtime& runtime) : runtime_(runtime), blocker_(runtime) {
+DrawnAdPresenter::DrawnAdPresenter(Runtime& runtime) : runtime_(runtime) {
   if (RenderSystem* render = runtime_.GetSystem<RenderSystem>()) {
     render->AddOverlay(&overlayOwner_, [this](RenderContext& ctx) { DrawBanners(ctx); }, kBannerOrder);
     render->AddOverlay(&overlayOwner_, [this](RenderContext& ctx) { Draw(ctx); }, kOverlayOrder);
@@ -42,40 +42,7 @@ Vec2 DrawnAdPresenter::outputSize() const {
   return render ? render->outputSize() : Vec2{1080, 1920};
 }
 
-void DrawnAdPresenter::Show(const AdPresentation& ad, double realTime, std::function<void(AdPresentationEnd)> ended) {
-  HeadlessAdPresenter::Show(ad, realTime, std::move(ended));
-  pressedOnClose_.clear();
-  blocker_.Open();
-}
-
-void DrawnAdPresenter::Update(double realTime) {
-  ReadTaps();
-  HeadlessAdPresenter::Update(realTime);
-  if (!showing()) blocker_.Close();
-}
-
-void DrawnAdPresenter::ReadTaps() {
-  InputQueue* input = runtime_.GetSystem<InputQueue>();
-  if (!input || !showing()) return;
-  const Rect close = closeButtonRect();
-  bool tapped = false;
-  for (const PointerEvent& e : input->pointers()) {
-    if (e.kind == PointerEvent::Down) {
-      pressedOnClose_[e.id] = closeButtonShown() && close.Contains(e.pixel);
-    } else if (e.kind == PointerEvent::Up) {
-      if (pressedOnClose_[e.id] && close.Contains(e.pixel)) tapped = true;
-      pressedOnClose_.erase(e.id);
-    }
-  }
-  if (tapped) CloseEarly();
-}
-
-Rect DrawnAdPresenter::closeButtonRect() const {
-  const Vec2 size = outputSize();
-  const float u = std::min(size.x / 1080.0f, size.y / 1920.0f);
-  const float side = 144 * u;  // the smallest touch target
-  return {size.x - side - 48 * u, 96 * u, side, side};
-}
+Rect DrawnAdPresenter::closeButtonRect() const { return AdCloseButtonRect(outputSize()); }
 
 std::string DrawnAdPresenter::countdownText() const {
   const int seconds = static_cast<int>(std::ceil(remaining() - 1e-4f));

@@ -1,23 +1,21 @@
 // The presenter of the window (and of headless runs that draw): the ad is a
 // dark full-screen card drawn over the game and its interface, with the "Ad"
 // title, what kind of ad it is, a countdown and a progress bar, and a close
-// button once the ad may be closed. Taps reach the close button from the
-// input queue; while the ad is up a transparent interface layer above every
-// canvas keeps them from the game below. Timing and test hooks are the
-// headless presenter's.
+// button once the ad may be closed. The taps (on the close button, and kept
+// from the game below) and the back key are the ad network client's ad layer
+// (AdScreenLayer), whichever presenter shows the ad. Timing and test hooks
+// are the headless presenter's.
 //
 // It also draws the banner views the client has on screen, each a light card
 // with an "Ad" badge at the view's place, over the interface and under any
 // full-screen ad.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/services/headless_ad_presenter.h"
-#include "platform/services/tap_blocker.h"
 
 namespace rt {
 
@@ -30,9 +28,6 @@ class DrawnAdPresenter : public HeadlessAdPresenter {
   explicit DrawnAdPresenter(Runtime& runtime);
   ~DrawnAdPresenter() override;
 
-  void Show(const AdPresentation& ad, double realTime, std::function<void(AdPresentationEnd)> ended) override;
-  void Update(double realTime) override;
-
   // Where the close button sits, in output pixels (the input queue's space).
   Rect closeButtonRect() const;
   // "Reward in 12", "Ad ends in 3", ...
@@ -44,13 +39,10 @@ class DrawnAdPresenter : public HeadlessAdPresenter {
  private:
   void Draw(RenderContext& ctx) const;
   void DrawBanners(RenderContext& ctx) const;
-  void ReadTaps();
   Vec2 outputSize() const;
 
   Runtime& runtime_;
   Living overlayOwner_;
-  TapBlocker blocker_;
-  std::map<int, bool> pressedOnClose_;  // pointer id -> went down on the close button
 };
 
 // Adds the drawn presenter to the runtime's ad network client when there is

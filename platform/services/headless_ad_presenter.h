@@ -16,12 +16,12 @@ class HeadlessAdPresenter : public AdPresenter {
   // --- what the drawn presenter would show
   const AdPresentation& current() const { return ad_; }
   float remaining() const;          // seconds of the countdown left
-  bool closeButtonShown() const;    // the close button has appeared
+  bool closeButtonShown() const override;  // the close button has appeared
 
   // --- test hooks
   // Presses the close button: ends the ad early. False when no ad is on
   // screen or its close button has not appeared yet.
-  bool CloseEarly();
+  bool CloseEarly() override;
   // Lets the ad run to its end at once. False when no ad is on screen.
   bool WatchToEnd();
 

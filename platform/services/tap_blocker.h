@@ -22,6 +22,9 @@ class TapBlocker {
   void Open();
   void Close();
   bool open() const { return static_cast<bool>(layer_); }
+  // The layer's root (a canvas over the whole screen) while open; what is
+  // put under it takes taps before the cover does.
+  Object* root() const { return layer_.get(); }
 
  private:
   Runtime& runtime_;

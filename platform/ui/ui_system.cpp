@@ -358,8 +358,8 @@ void UiSystem::Scroll(Vec2 pixel, Vec2 amount) {
 
 // --- back ---------------------------------------------------------------------
 
-void UiSystem::AddBackHandler(const Living* owner, std::function<void()> handler) {
-  back_.push_back({RefBase(owner), owner != nullptr, std::move(handler)});
+void UiSystem::AddBackHandler(const Living* owner, std::function<void()> handler, bool above) {
+  back_.push_back({RefBase(owner), owner != nullptr, std::move(handler), above});
 }
 
 void UiSystem::RemoveBackHandlers(const Living* owner) {
@@ -371,16 +371,18 @@ bool UiSystem::Back() {
   Note({UiInput::Back, {}, 0, {}});
   Depth depth(depth_);
   std::erase_if(back_, [](const BackHandler& b) { return b.hasOwner && !b.owner.living(); });
-  for (auto it = back_.rbegin(); it != back_.rend(); ++it) {
-    if (it->hasOwner) {
-      const auto* c = dynamic_cast<const Component*>(it->owner.living());
-      const auto* o = dynamic_cast<const Object*>(it->owner.living());
-      if ((c && !c->isActiveAndEnabled()) || (o && !o->activeInHierarchy())) continue;
+  for (const bool above : {true, false})
+    for (auto it = back_.rbegin(); it != back_.rend(); ++it) {
+      if (it->above != above) continue;
+      if (it->hasOwner) {
+        const auto* c = dynamic_cast<const Component*>(it->owner.living());
+        const auto* o = dynamic_cast<const Object*>(it->owner.living());
+        if ((c && !c->isActiveAndEnabled()) || (o && !o->activeInHierarchy())) continue;
+      }
+      auto run = it->run;  // the handler may add or remove handlers
+      run();
+      return true;
     }
-    auto run = it->run;  // the handler may add or remove handlers
-    run();
-    return true;
-  }
   return false;
 }
 

@@ -12,6 +12,8 @@
 //
 // Escape (the phone's back button) runs the newest back handler whose owner
 // is still alive and active; screens add one where "back" means something.
+// What covers the whole game for a while (a full-screen ad, a loading cover)
+// adds its handler above the screens': while it lives, Back is its alone.
 #pragma once
 
 #include <functional>
@@ -91,7 +93,8 @@ class UiSystem : public System {
   void Apply(const UiInput& input);
 
   // --- back
-  void AddBackHandler(const Living* owner, std::function<void()> handler);
+  // `above`: taken before every handler added without it, whenever added.
+  void AddBackHandler(const Living* owner, std::function<void()> handler, bool above = false);
   void RemoveBackHandlers(const Living* owner);
   // Runs the newest live handler; false when there is none.
   bool Back();
@@ -133,6 +136,7 @@ class UiSystem : public System {
     RefBase owner;
     bool hasOwner;
     std::function<void()> run;
+    bool above = false;
   };
   std::vector<BackHandler> back_;
   std::vector<Element> list_;

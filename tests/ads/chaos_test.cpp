@@ -3,8 +3,9 @@
 // gameplay start counts for interstitial pacing), the app going to the
 // background and back, while loads fail, run slow or find no fill, shows fail,
 // players close videos early and the network keeps dropping. Whatever
-// happens, every video watched to the end pays its caller exactly once, with
-// its analytics events, and nothing else pays.
+// happens, every rewarded ad watched to the end and every rewarded
+// interstitial that closes pays its caller exactly once, with its analytics
+// events, and nothing else pays.
 #include <map>
 
 #include "ads_fixture.h"
@@ -119,7 +120,7 @@ TEST_F(ChaosTest, ThousandsOfVideoRequestsEachWatchedVideoPaysExactlyOnce) {
   const size_t rewarded = static_cast<size_t>(AdFormat::Rewarded);
   const size_t rewardedInterstitial = static_cast<size_t>(AdFormat::RewardedInterstitial);
   EXPECT_EQ(paidRewarded, watched[rewarded]);
-  EXPECT_EQ(paidInterstitial, watched[rewardedInterstitial]);
+  EXPECT_EQ(paidInterstitial, ended[rewardedInterstitial]) << "closed early or not, it pays when it closes";
   EXPECT_EQ(log.Count("Reward step dropped"), 0u);
 
   // Never without its analytics events: every load asked of the network was

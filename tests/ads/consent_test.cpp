@@ -5,6 +5,7 @@
 #include "ads_fixture.h"
 #include "game/ads/ConsentScreen.h"
 #include "platform/core/settings.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 
 namespace {
@@ -157,6 +158,55 @@ TEST_F(ConsentTest, AWaitingScreenShowsTheLogoAndASpinnerAndNoAdsStillHasAWayOn)
   ASSERT_TRUE(play->GetComponent<rt::Button>()->Click());
   drive.Frames(2);
   EXPECT_EQ(splash, 1);
+}
+
+// A first launch in the EEA: nothing of the ad network runs behind "Your
+// privacy" (no start, no request, no banner), the answer is waited for, and
+// "Play without ads" means what it says for the rest of the run.
+TEST_F(ConsentTest, TheAdNetworkWaitsForTheConsentStepAndNoAdsMeansNone) {
+  struct Case {
+    const char* answer;
+    bool playWithoutAds;  // the dismissed form's way on is taken
+    bool ads;             // ads are requested once the step is over
+  };
+  const Case cases[] = {
+      {"wait", false, false},     // the form stays up: the step is not over
+      {"dismiss", true, false},   // ads may not be requested
+      {"accept", false, true},
+      {"decline", false, true},   // not personalised, still allowed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    DataFolder data;
+    AdsManager::ResetRunState();
+    rt::Runtime run(Launch::Configured(data, c.answer, ""));
+    rt::HeadlessDriver drive(run);
+    rt::AddServiceClients(run);
+    rt::AdNetworkClient& client = rt::AdNetworkClient::Get(run);
+    double handedOver = -1;
+    RegisterConsentScreen(run);
+    run.RegisterScreen("Splash", 1, [&](rt::Runtime& r) { handedOver = r.clock().realTime; });
+    run.LoadScreen(0);
+    drive.RunFor(3);
+    if (c.playWithoutAds) {
+      rt::Object* play = run.FindObject("PlayWithoutAds");
+      ASSERT_NE(play, nullptr);
+      EXPECT_EQ(client.initializeCalls(), 0) << "nothing starts while the way on waits";
+      ASSERT_TRUE(play->GetComponent<rt::Button>()->Click());
+    }
+    drive.RunFor(6);
+    EXPECT_EQ(handedOver >= 0, c.answer != std::string("wait"));
+    if (!c.ads) {
+      EXPECT_EQ(client.initializeCalls(), 0);
+      EXPECT_TRUE(client.loadRequests().empty()) << client.loadRequests().size() << " requests";
+      EXPECT_TRUE(client.bannersOnScreen().empty());
+      continue;
+    }
+    EXPECT_EQ(client.initializeCalls(), 1);
+    ASSERT_FALSE(client.loadRequests().empty());
+    for (const rt::AdNetworkClient::Request& r : client.loadRequests())
+      EXPECT_GT(r.realTime, handedOver) << "asked for before the consent step was over";
+  }
 }
 
 }  // namespace

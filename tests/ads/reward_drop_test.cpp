@@ -1,6 +1,7 @@
-// A rewarded video and a rewarded interstitial each pay once they have been
-// watched to the end, even when the network drops and comes back while they
-// play; closed before their end, neither pays, drop or no drop.
+// A rewarded video pays once it has been watched to the end and a rewarded
+// interstitial once it closes, even when the network drops and comes back
+// while they play; closed before its end, the rewarded video pays nothing,
+// drop or no drop.
 #include "ads_fixture.h"
 
 namespace {
@@ -20,8 +21,8 @@ TEST_F(RewardDropTest, ANetworkDropDuringAVideoChangesNothingOfWhatItPays) {
       {AdFormat::Rewarded, true, false, 1},
       {AdFormat::RewardedInterstitial, true, false, 1},
       {AdFormat::Rewarded, true, true, 0},
-      {AdFormat::RewardedInterstitial, true, true, 0},
-      {AdFormat::RewardedInterstitial, false, true, 0},
+      {AdFormat::RewardedInterstitial, true, true, 1},
+      {AdFormat::RewardedInterstitial, false, true, 1},
   };
   AdsManager* m = Arm();
   ASSERT_TRUE(RunUntil([&] { return m->rewardBasedVideo && m->rewardedInterstitialHighECPMLoaded; }));
@@ -60,7 +61,7 @@ TEST_F(RewardDropTest, ANetworkDropDuringAVideoChangesNothingOfWhatItPays) {
     }
     FinishAd();
     driver.RunFor(0.5f);
-    EXPECT_EQ(paid, c.paid) << "paid exactly as watched";
+    EXPECT_EQ(paid, c.paid) << "paid exactly as its format promises";
   }
 }
 

@@ -98,15 +98,15 @@ TEST_F(RewardTest, AfterTheRewardedAdClosesOnlyTheRewardedInterstitialCanBeReady
   }
 }
 
-// Like any rewarded format, the rewarded interstitial pays only once watched
-// to the end: closed early, neither pays.
-TEST_F(RewardTest, ClosedEarlyNoRewardedFormatPaysWatchedToTheEndEachPaysOnce) {
+// The rewarded ad pays only once watched to the end; the rewarded
+// interstitial pays when it closes, closed early or not. Each pays once.
+TEST_F(RewardTest, TheRewardedAdPaysWhenWatchedTheRewardedInterstitialWhenClosedEachOnce) {
   struct Case {
     AdFormat format;
     bool closeEarly;
     int paid;
   };
-  for (const Case& c : {Case{AdFormat::RewardedInterstitial, true, 0}, Case{AdFormat::Rewarded, true, 0},
+  for (const Case& c : {Case{AdFormat::RewardedInterstitial, true, 1}, Case{AdFormat::Rewarded, true, 0},
                         Case{AdFormat::RewardedInterstitial, false, 1}, Case{AdFormat::Rewarded, false, 1}}) {
     SCOPED_TRACE(std::string(rt::AdFormatName(c.format)) + (c.closeEarly ? " closed early" : " watched"));
     AdsManager::ResetRunState();

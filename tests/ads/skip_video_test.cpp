@@ -94,8 +94,8 @@ TEST_F(SkipVideoTest, SkipButtonPlaysTheVideoDrawnOverTheLevelThenMovesOn) {
   ASSERT_TRUE(driver.RunUntil([&] { return !presenter->showing(); }, 3));
   driver.Frames(3);
   EXPECT_EQ(GameManager::Instance->LevelNo, 1);
-  EXPECT_EQ(runtime.store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips)), 1)
-      << "the skipped level counts as cleared";
+  EXPECT_EQ(runtime.store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips)), 0)
+      << "a skip unlocks nothing";
   EXPECT_GT(runtime.screenLoads(), loads);
   EXPECT_EQ(runtime.screenName(), "GamePlay");
   EXPECT_EQ(runtime.FindObject("TapBlocker"), nullptr);
@@ -121,6 +121,16 @@ TEST_F(SkipVideoTest, TheDrawnCloseButtonEndsTheVideoWithoutTheReward) {
   Tap(x);  // not there yet
   EXPECT_TRUE(presenter->showing());
   ASSERT_TRUE(driver.RunUntil([&] { return presenter->closeButtonShown(); }, 2));
+  driver.Frame();
+  // The drawn button and the tap target under it are one rectangle.
+  rt::Object* target = ads.adLayer().closeTarget();
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(target->activeInHierarchy());
+  const rt::Rect hit = target->GetComponent<rt::RectTransform>()->pixelBounds();
+  EXPECT_NEAR(hit.x, close.x, 1);
+  EXPECT_NEAR(hit.y, close.y, 1);
+  EXPECT_NEAR(hit.w, close.w, 1);
+  EXPECT_NEAR(hit.h, close.h, 1);
   Tap(x);
   driver.Frames(3);
   EXPECT_FALSE(presenter->showing());

@@ -2,6 +2,7 @@
 
 #include "core_fixture.h"
 #include "platform/core/event.h"
+#include "platform/core/time_hold.h"
 
 namespace {
 
@@ -63,6 +64,45 @@ TEST_F(CoreTest, TimeScaleZeroFreezesGameTimeWhileRealTimeWaitsGoOn) {
   EXPECT_TRUE(w->invoked);
   EXPECT_TRUE(w->tweenDone);
   EXPECT_FLOAT_EQ(w->tweenValue, 1.0f);
+}
+
+// Holds on game time: each holder lets go of its own only; game time runs at
+// the set speed once none is left, whatever order they came and went in; a
+// hold goes with its owner, and a copied holder holds nothing.
+TEST_F(CoreTest, GameTimeRunsAtItsSpeedOnceTheLastHoldIsReleased) {
+  struct Holder : rt::ComponentOf<Holder> {
+    rt::TimeHold hold;
+  };
+  runtime.SetTimeScale(0.5f);
+  for (const bool firstGoesFirst : {true, false}) {
+    SCOPED_TRACE(firstGoesFirst ? "first in, first out" : "last in, first out");
+    rt::TimeHold a, b;
+    a.Take(runtime, "a");
+    b.Take(runtime, "b");
+    a.Take(runtime, "a again");  // already held: nothing more
+    EXPECT_EQ(runtime.clock().timeScale, 0.0f);
+    EXPECT_EQ(runtime.timeHolds()->holders(), (std::vector<std::string>{"a", "b"}));
+    (firstGoesFirst ? a : b).Release();
+    (firstGoesFirst ? a : b).Release();  // twice: still only its own
+    EXPECT_EQ(runtime.clock().timeScale, 0.0f) << "the other still holds";
+    runtime.SetTimeScale(0.5f);  // setting the speed while held frees nothing
+    EXPECT_EQ(runtime.clock().timeScale, 0.0f);
+    (firstGoesFirst ? b : a).Release();
+    EXPECT_EQ(runtime.clock().timeScale, 0.5f);
+  }
+  rt::Object* o = runtime.CreateObject("Holder");
+  Holder* h = o->AddComponent<Holder>();
+  h->hold.Take(runtime, "panel");
+  rt::Object* copy = runtime.Instantiate(*o);
+  EXPECT_FALSE(copy->GetComponent<Holder>()->hold.held());
+  EXPECT_EQ(runtime.timeHolds()->count(), 1u);
+  o->Destroy();
+  driver.Frame();
+  EXPECT_EQ(runtime.timeHolds()->count(), 0u) << "gone with its owner";
+  EXPECT_EQ(runtime.clock().timeScale, 0.5f);
+  const double at = runtime.clock().time;
+  driver.RunFor(1);
+  EXPECT_NEAR(runtime.clock().time - at, 0.5, 1e-3);
 }
 
 TEST_F(CoreTest, DelayedCallRunsOnceAfterItsGameTimeAndCancelsByName) {

@@ -209,7 +209,7 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     const char* label;
     int unlocked;  // stored before
     int played;
-    bool skipFirst;  // skip `played` (the reward action), then win the level after it
+    bool skipFirst;  // skip `played` (the reward action), then win the level after it: nothing is unlocked
     int storedAfter;
     int nextAfter;
   };
@@ -219,8 +219,9 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
       {"newest level", 3, 3, false, 4, 4},
       {"last level of the family", count - 1, count - 1, false, count - 1, 0},
       {"an older level", 5, 2, false, 5, 3},
-      {"after a skip of the newest", 3, 3, true, 5, 5},
+      {"after a skip of the newest", 3, 3, true, 3, 5},
       {"after a skip of an older level", 5, 2, true, 5, 4},
+      {"after a skip of the family's last level", count - 1, count - 1, true, count - 1, 1},
   };
   const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
   for (const Case& c : cases) {
@@ -233,8 +234,8 @@ TEST_F(Flow, UnlockProgressAndTheNextLevel) {
     if (c.skipFirst) {
       lc->SkipReward();  // what a watched skip video runs
       lc = Started();
-      ASSERT_EQ(lc->levelIndex, c.played + 1);
-      EXPECT_EQ(runtime.store().GetInt(key), std::max(c.unlocked, c.played + 1)) << "a skip counts as a clear";
+      ASSERT_EQ(lc->levelIndex, c.played + 1 < count ? c.played + 1 : 0);
+      EXPECT_EQ(runtime.store().GetInt(key), c.unlocked) << "a skip unlocks nothing";
       EXPECT_EQ(runtime.store().GetInt(SaveKeys::CoinCounter), 0) << "and pays nothing";
     }
     lc->LevelDone(true);

@@ -120,6 +120,42 @@ TEST_F(Journal, ASessionWithTapsAPowerAndAWinReplaysToTheSameScreenAndKeys) {
   EXPECT_NE(differs.out.find("\"CoinCounter\": recorded 9"), std::string::npos) << differs.out;
 }
 
+// A player closes a rewarded video with the ad's own close button: the tap
+// goes the way of every tap, so the replay closes the video in the same
+// frame and the video pays nothing, as it did for the player (the close
+// button used to read the pointer itself, and a replay's taps missed it: the
+// video then ran to its end and paid).
+TEST_F(Journal, ATapOnTheAdsCloseButtonReplaysExactly) {
+  Result start = Run("--headless --level strips:1 --size 1080x1920 --frames 5 --record " + Path("start.jsonl") +
+                     " --data-dir " + Path("save"));
+  ASSERT_EQ(start.code, 0) << start.err;
+  std::vector<std::string> lines = Lines(dir / "start.jsonl");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines.back().find("\"Item3\":0"), std::string::npos) << lines.back();
+  // 1080x1920 with both banners up: the timer power (none left) opens the
+  // shop, "1 free" starts the video, and six seconds in, once the close
+  // button shows (top right), the player closes it; the video would end at 15 s.
+  lines = {lines.front(),
+           R"({"f":200,"p":"i","e":"down","x":900,"y":1600})",
+           R"({"f":200,"p":"i","e":"up","x":900,"y":1600})",
+           R"({"f":260,"p":"i","e":"down","x":540,"y":1250})",
+           R"({"f":260,"p":"i","e":"up","x":540,"y":1250})",
+           R"({"f":620,"p":"i","e":"down","x":960,"y":168})",
+           R"({"f":620,"p":"i","e":"up","x":960,"y":168})",
+           R"({"end":1500})"};
+  Write(dir / "close.jsonl", lines);
+  Result played = Run("--replay " + Path("close.jsonl") + " --record " + Path("session.jsonl") + " --verbose");
+  ASSERT_EQ(played.code, 0) << played.err << played.out;
+  EXPECT_NE(played.out.find("Shop_Open    3"), std::string::npos) << "the shop opened on the timer";
+  EXPECT_NE(played.out.find("Rewarded ad full screen content opened."), std::string::npos);
+  const std::vector<std::string> session = Lines(dir / "session.jsonl");
+  ASSERT_FALSE(session.empty());
+  EXPECT_NE(session.back().find("\"Item3\":0"), std::string::npos) << "closed early, it paid nothing: " << session.back();
+  Result again = Run("--replay " + Path("session.jsonl"));
+  EXPECT_EQ(again.code, 0) << again.out << again.err;
+  EXPECT_NE(again.out.find("as recorded"), std::string::npos) << again.out;
+}
+
 TEST_F(Journal, ABrokenJournalIsRefusedWithOneLine) {
   const std::string header = R"({"journal":1,"seed":3,"flags":["--level","strips:1"],"keys":{}})";
   struct Case {

@@ -50,13 +50,7 @@ TEST_P(Replay, TheSolversTapsClearTheLevel) {
   std::string error;
   ASSERT_TRUE(config.settings.Load(rt::AssetPath("settings.json"), &error)) << error;
   rt::Runtime runtime(std::move(config));
-  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
-  rt::UiSystem& ui = rt::UiSystem::Install(runtime);
-  rt::Camera2D camera;
-  camera.height = 19.2f;
-  camera.minWidth = 10.8f;
-  camera.SetOutput({1080, 1920});
-  ui.SetPixelToWorld([camera](rt::Vec2 p) { return camera.PixelToWorld(p); });
+  PhoneScreen(runtime);
   rt::AddPhysics(runtime);
   LevelBuilder::Install(runtime);
   runtime.RegisterScreen("GamePlay", 4, GamePlayScreen::Build);
