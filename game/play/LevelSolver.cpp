@@ -1,24 +1,19 @@
 #include "LevelSolver.h"
 
+#include "SolverSearch.h"
+
 #include <algorithm>
 #include <bit>
 #include <queue>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace {
-
-struct StateHash {
-  // (defined below for the solver's states)
-  size_t operator()(const LevelSolver::State& s) const {
-    uint64_t h = s.screws * 0x9E3779B97F4A7C15ull;
-    h ^= (static_cast<uint64_t>(s.plates) << 1) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-    h ^= s.open * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    return static_cast<size_t>(h);
-  }
-};
-
-}  // namespace
+size_t LevelSolver::StateHash::operator()(const State& s) const {
+  uint64_t h = s.screws * 0x9E3779B97F4A7C15ull;
+  h ^= (static_cast<uint64_t>(s.plates) << 1) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+  h ^= s.open * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  return static_cast<size_t>(h);
+}
 
 LevelSolver::LevelSolver(const LevelData& level) : level_(level) {
   for (const LevelPlateData& p : level.plate) {
@@ -50,24 +45,42 @@ LevelSolver::State LevelSolver::Start() const {
   return s;
 }
 
-bool LevelSolver::Clickable(const State& s, int hole) const {
-  for (size_t p = 0; p < plateCovers_.size(); ++p)
-    if ((s.plates >> p & 1) && (plateCovers_[p] >> hole & 1)) return false;
+SF_POPCOUNT_CLONES bool LevelSolver::Clickable(const State& s, int hole, const View* view) const {
+  const bool asBoard = view && view->seen && s.plates == view->plates;
+  const bool gameSays = view && view->seen && (view->tappable >> hole & 1);
+  if (asBoard && !view->relaxed) return gameSays;
+  if (view && view->relaxed && gameSays) return true;
+  for (size_t p = 0; p < plateCovers_.size(); ++p) {
+    if (!(s.plates >> p & 1) || !(plateCovers_[p] >> hole & 1)) continue;
+    if (view && view->relaxed && HeldBy(s, static_cast<int>(p)) == 1) continue;  // it swings: may uncover the hole
+    return false;
+  }
   return true;
 }
 
-bool LevelSolver::Usable(const State& s, int hole) const {
+bool LevelSolver::Usable(const State& s, int hole, const View* view) const {
   Lock k = level_.holes[static_cast<size_t>(hole)].lock;
-  return k == Lock::Unlock || ((k == Lock::Lock || k == Lock::Rust) && (s.open >> hole & 1));
+  if (k == Lock::Unlock || (view && view->relaxed)) return true;
+  return s.open >> hole & 1;
 }
 
-int LevelSolver::HeldBy(const State& s, int plate) const {
+SF_POPCOUNT_CLONES int LevelSolver::HeldBy(const State& s, int plate) const {
   return std::popcount(plateHoles_[static_cast<size_t>(plate)] & s.screws);
 }
 
-bool LevelSolver::Apply(State& s, SolverMove m, int* hanging) const {
-  if (level_.plate.size() > 32 || m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
-  if (!Usable(s, m.from) || !Usable(s, m.to) || !Clickable(s, m.from) || !Clickable(s, m.to)) return false;
+int LevelSolver::PlatesToGo(const State& s) const {
+  return std::max(0, level_.plates - (static_cast<int>(level_.plate.size()) - std::popcount(s.plates)));
+}
+
+uint64_t LevelSolver::Movable(const State& s, int hanging) const {
+  return hanging >= 0 ? plateHoles_[static_cast<size_t>(hanging)] & s.screws : ~0ull;
+}
+
+SF_POPCOUNT_CLONES bool LevelSolver::Apply(State& s, SolverMove m, int* hanging, const View* view) const {
+  if (!Fits() || m.from < 0 || m.to < 0 || m.from >= HoleCount() || m.to >= HoleCount()) return false;
+  if (m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
+  if (!Usable(s, m.from, view) || !Usable(s, m.to, view) || !Clickable(s, m.from, view) || !Clickable(s, m.to, view))
+    return false;
   int before[32];  // at most 32 plates (see Solve)
   for (size_t p = 0; p < level_.plate.size(); ++p) before[p] = HeldBy(s, static_cast<int>(p));
   s.screws = (s.screws & ~(1ull << m.from)) | (1ull << m.to);
@@ -83,19 +96,19 @@ bool LevelSolver::Apply(State& s, SolverMove m, int* hanging) const {
       ++hangs;
     }
   }
-  if (hangs > 1) return false;  // two plates swinging at once: not a move we make
+  if (hangs > 1 && !(view && view->relaxed)) return false;  // two plates swinging at once: not a move we make
   if (hanging) *hanging = hang;
   return true;
 }
 
-std::vector<SolverMove> LevelSolver::LegalMoves(const State& s) const {
+SF_POPCOUNT_CLONES std::vector<SolverMove> LevelSolver::LegalMoves(const State& s, const View* view) const {
   std::vector<SolverMove> out;
   const int n = static_cast<int>(level_.holes.size());
   std::vector<int> targets;
   for (int b = 0; b < n; ++b)
-    if (!(s.screws >> b & 1) && Usable(s, b) && Clickable(s, b)) targets.push_back(b);
+    if (!(s.screws >> b & 1) && Usable(s, b, view) && Clickable(s, b, view)) targets.push_back(b);
   for (int a = 0; a < n; ++a) {
-    if (!(s.screws >> a & 1) || !Usable(s, a) || !Clickable(s, a)) continue;
+    if (!(s.screws >> a & 1) || !Usable(s, a, view) || !Clickable(s, a, view)) continue;
     for (int b : targets) out.push_back({a, b});
   }
   return out;
@@ -110,77 +123,10 @@ SolverResult LevelSolver::Solve(uint64_t maxStates) const {
 }
 
 SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
-  // A* search: every screw that still holds a plate must move at least once,
-  // so their count never overestimates the moves left.
-  SolverResult r;
-  if (level_.holes.size() > 64 || level_.plate.size() > 32) {
-    r.reason = "too many holes or plates for the solver";
-    return r;
+  SolverSearch search(*this, StartBoard(), SolverSearch::Mode::Shortest, maxStates);
+  while (!search.Step(maxStates)) {
   }
-  struct Node {
-    State s;
-    int hanging;
-    int parent;
-    SolverMove move;
-    int cost;
-  };
-  struct KeyHash {
-    size_t operator()(const std::pair<State, int>& k) const {
-      return StateHash()(k.first) ^ (static_cast<size_t>(k.second + 1) * 0x9E3779B97F4A7C15ull);
-    }
-  };
-  const int need = level_.plates;
-  const int total = static_cast<int>(level_.plate.size());
-  auto estimate = [&](const State& st) {
-    uint64_t holding = 0;
-    for (size_t p = 0; p < plateHoles_.size(); ++p)
-      if (st.plates >> p & 1) holding |= plateHoles_[p] & st.screws;
-    return need >= total ? std::popcount(holding) : 0;  // only exact when every plate must go
-  };
-  std::vector<Node> nodes;
-  std::unordered_map<std::pair<State, int>, int, KeyHash> best;
-  using Item = std::pair<int, int>;  // (cost + estimate, node)
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-  const State start = Start();
-  r.firstMoveChoices = static_cast<int>(LegalMoves(start).size());
-  nodes.push_back({start, -1, -1, {}, 0});
-  best[{start, -1}] = 0;
-  open.push({estimate(start), 0});
-  while (!open.empty()) {
-    const int index = open.top().second;
-    open.pop();
-    const Node n = nodes[static_cast<size_t>(index)];
-    if (best[{n.s, n.hanging}] < n.cost) continue;  // a cheaper way here was found later
-    if (total - std::popcount(n.s.plates) >= need) {
-      r.solved = true;
-      r.shortest = true;
-      for (int i = index; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
-        r.moves.push_back(nodes[static_cast<size_t>(i)].move);
-      std::reverse(r.moves.begin(), r.moves.end());
-      r.statesVisited = nodes.size();
-      return r;
-    }
-    if (nodes.size() >= maxStates) {
-      r.reason = "search limit reached";
-      r.statesVisited = nodes.size();
-      return r;
-    }
-    const uint64_t mine = n.hanging >= 0 ? plateHoles_[static_cast<size_t>(n.hanging)] & n.s.screws : ~0ull;
-    for (SolverMove m : LegalMoves(n.s)) {
-      if (!(mine >> m.from & 1)) continue;
-      State t = n.s;
-      int hang = -1;
-      if (!Apply(t, m, &hang)) continue;
-      auto [it, fresh] = best.try_emplace({t, hang}, n.cost + 1);
-      if (!fresh && it->second <= n.cost + 1) continue;
-      it->second = n.cost + 1;
-      nodes.push_back({t, hang, index, m, n.cost + 1});
-      open.push({n.cost + 1 + estimate(t), static_cast<int>(nodes.size() - 1)});
-    }
-  }
-  r.statesVisited = nodes.size();
-  r.reason = "no winning sequence";
-  return r;
+  return search.result();
 }
 
 SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice, bool shortestOnly) const {
@@ -207,7 +153,7 @@ SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice
   return a;
 }
 
-SolverResult LevelSolver::SolveAny(uint64_t maxStates, const State& start, int startHanging) const {
+SF_POPCOUNT_CLONES SolverResult LevelSolver::SolveAny(uint64_t maxStates, const State& start, int startHanging) const {
   SolverResult r;
   if (level_.holes.size() > 64 || level_.plate.size() > 32) {
     r.reason = "too many holes or plates for the solver";

@@ -17,6 +17,7 @@
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
 #include "game/play/BombExplode.h"
+#include "game/play/HintSolver.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/play/OnboardingHand.h"
@@ -145,6 +146,13 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
   rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
                                    {-100, -260}, {144, 144});
+  // Help that is always right: the next move of a shortest way, and the last move taken back.
+  rt::Button* hint = UiKit::Button(rt, hud, "Hint_Btn", "art/button_round_green.svg", "art/icon_hand.svg", "", {1, 1},
+                                   {-100, -430}, {144, 144});
+  rt::Text* hintCount = UiKit::Label(rt, &hint->object(), "Count", "", 36, {1, 0}, {-14, 18}, {80, 50});
+  rt::Button* undo = UiKit::Button(rt, hud, "Undo_Btn", "art/button_round_blue.svg", "art/icon_retry.svg", "", {0, 1},
+                                   {100, -260}, {144, 144});
+  UiKit::Label(rt, &undo->object(), "Label", "UNDO", 30, {0.5f, 0}, {0, 10}, {140, 40});
 
   // The four powers in the thumb zone.
   struct Power {
@@ -195,7 +203,25 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 80}, {700, 56});
   movesText->color = rt::Color::FromHex(0x3b4a6b);
   movesText->outline = 0;
+  // One to three stars for the moves against par, over the coins.
+  std::vector<rt::Ref<rt::Image>> stars;
+  for (int i = 0; i < 3; ++i) {
+    rt::Image* star = UiKit::Image(rt, win, "Star" + std::to_string(i), "art/icon_star.svg", top,
+                                   {(i - 1) * 150.0f, i == 1 ? -270.0f : -250.0f}, {i == 1 ? 150.0f : 120.0f, i == 1 ? 150.0f : 120.0f});
+    stars.emplace_back(star);
+  }
   rt::Object* lose = panel("LevelFail", "Time's up!");
+  // The dead end, told at once: the last move taken back, or the level again.
+  rt::Object* stuck = panel("NoWayOut", "No way out");
+  rt::Text* stuckText = UiKit::Label(rt, stuck, "Message", "No move can win from here.\nTake the last move back or start again.",
+                                     40, centre, {0, 150}, {760, 200});
+  stuckText->wrap = true;
+  stuckText->color = rt::Color::FromHex(0x3b4a6b);
+  stuckText->outline = 0;
+  rt::Button* stuckUndo = UiKit::Button(rt, stuck, "Undo", "art/button_green.svg", "art/icon_retry.svg", "Undo", centre,
+                                        {0, -40}, {520, 180});
+  rt::Button* stuckRetry = UiKit::Button(rt, stuck, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "Retry",
+                                         centre, {0, -250}, {520, 160});
   // The result panels carry the medium banner under their card.
   auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
   for (rt::Object* card : {win, lose})
@@ -245,6 +271,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.Timer = timer;
     c.LevelComp = panelOf(win);
     c.MovesText = movesText;
+    c.StarImages = stars;
+    c.NoWayOut = panelOf(stuck);
+    c.Hint_txt = hintCount;
     c.LevelFail = panelOf(lose);
     c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
@@ -268,6 +297,12 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   bind(home, "home", [](LevelController& c) { c.Home(); });
   bind(skip, "skip", [](LevelController& c) { c.SkipLevel(); });
   bind(loseSkip, "skip", [](LevelController& c) { c.SkipLevel(); });
+  bind(hint, "hint", [](LevelController& c) { c.UseHint(); });
+  bind(undo, "undo", [](LevelController& c) { c.UndoMove(); });
+  bind(stuckUndo, "undo", [](LevelController& c) { c.UndoMove(); });
+  bind(stuckRetry, "retry", [](LevelController& c) { c.LevelLoad(false); });
+  // The solver at work on the board, a slice a frame: the hint and the dead-end check.
+  rt.CreateObject("HintSolver")->AddComponent<HintSolver>();
 
   // ---- bomb and power shop (begin) ----
   {
@@ -372,7 +407,8 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     const Offer offers[] = {{"Bomb", "art/icon_bomb.svg", "Blows out the screws where it lands"},
                             {"Screw", "art/icon_screw.svg", "Takes out one screw"},
                             {"Plate", "art/icon_plate.svg", "Takes out one plate"},
-                            {"Timer", "art/icon_timer.svg", "Adds 20 seconds to the clock"}};
+                            {"Timer", "art/icon_timer.svg", "Adds 20 seconds to the clock"},
+                            {"Hint", "art/icon_hand.svg", "Shows the next move of a shortest way"}};
     std::vector<rt::Ref<rt::Object>> items;
     for (const Offer& o : offers) {
       rt::Object* item = UiKit::Rect(rt, card, std::string("Item_") + o.name, middle, {0, 60}, {760, 400}, false);
