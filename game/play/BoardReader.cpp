@@ -7,8 +7,12 @@
 #include "Screw.h"
 #include "ScrewCheck.h"
 #include "PlateCheck.h"
+#include "RemoveLock.h"
 #include "game/state/GameManager.h"
 #include "platform/core/data.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/hinge_joint.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/core/settings.h"
 
 namespace {
@@ -22,7 +26,38 @@ int Number(const std::string& name, const char* prefix) {
   return end && *end == 0 && n >= 0 && n < 64 ? static_cast<int>(n) : -1;
 }
 
+// The holes whose screws' joints hold the plate now (bit per hole number).
+template <class LevelT>
+uint64_t HeldAt(const LevelT& level, const rt::Object& plate) {
+  const auto* body = plate.GetComponent<rt::RigidBody>();
+  uint64_t at = 0;
+  if (!body) return at;
+  for (auto& ref : level._Screws) {
+    auto* h = ref.get();
+    const int i = h ? BoardReader::HoleNumber(h->object()) : -1;
+    if (i < 0 || !h->IsScrew() || !h->Screws) continue;
+    for (rt::HingeJoint* j : h->Screws->template GetComponents<rt::HingeJoint>())
+      if (!j->removed() && j->connectedBody() == body) at |= 1ull << i;
+  }
+  return at;
+}
+
+template <class LevelT>
+bool Held(const LevelT& level, const rt::Object& plate) {
+  return HeldAt(level, plate) != 0;
+}
+
 }  // namespace
+
+int BoardReader::Falling(const LevelController& lc) {
+  int n = 0;
+  lc.OnLevel([&](auto& level) {
+    for (auto& ref : level._Plates)
+      if (::Plates* p = ref.get(); p && !p->fading() && p->object().activeSelf() && !Held(level, p->object())) ++n;
+    return true;
+  });
+  return n;
+}
 
 int BoardReader::HoleNumber(const rt::Object& hole) { return Number(hole.name(), "Hole"); }
 
@@ -64,11 +99,20 @@ bool BoardReader::Read(const LevelController& lc, const LevelSolver& solver, Lev
       // A locked, rusted or reward hole the game has opened.
       if (!(solver.Usable(start, i)) && h->LookType == Lock::Unlock) b.state.open |= 1ull << i;
     }
+    // A key or brush on its way to its hole has opened it, as far as moves go.
+    for (RemoveLock* tool : level.object().template GetComponentsInChildren<RemoveLock>()) {
+      rt::Collider* c = tool->_collider.get();
+      Screw* h = tool->_screw.get();
+      const int i = h ? HoleNumber(h->object()) : -1;
+      if (c && !c->enabled() && i >= 0 && i < solver.HoleCount()) b.state.open |= 1ull << i;
+    }
     for (auto& ref : level._Plates) {
       ::Plates* p = ref.get();
       const int i = p ? Number(p->object().name(), "Plate") : -1;
       if (i < 0 || i >= solver.PlateCount() || p->fading() || !p->object().activeSelf()) continue;
-      if (solver.PlateHoles(i) & b.state.screws) b.state.plates |= 1u << i;
+      const uint64_t at = HeldAt(level, p->object());
+      if (at) b.state.plates |= 1u << i;
+      if (at & ~solver.PlateHoles(i)) b.modelled = false;
     }
     // Tappable as the hole says, or when only plates on their way out cover it.
     for (auto& ref : level._Screws) {

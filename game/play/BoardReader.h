@@ -24,6 +24,8 @@ class BoardReader {
   static bool LoadLevel(LevelData& out, std::string* name = nullptr);
   // The object of hole `index` of the level on screen (its number in the file).
   static rt::Object* Hole(const LevelController& lc, int index);
+  // Plates still in the level that no screw's joint holds: falling out now.
+  static int Falling(const LevelController& lc);
   // The hole number of a hole object ("Hole12": 12), -1 for another name.
   static int HoleNumber(const rt::Object& hole);
 };

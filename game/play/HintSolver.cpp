@@ -38,8 +38,9 @@ void HintSolver::OnUpdate() {
   // The holes learn what covers them in the first physics steps.
   if (since_ < 0) since_ = time().time;
   if (time().time - since_ < std::clamp(settings().Float("play.solver.startDelay", 0.3f), 0.0f, 10.0f)) return;
+  // A plate on its way out may still brush a key or a brush: the board is read once it is gone.
   LevelSolver::Board b;
-  if (!BoardReader::Read(*lc, *solver_, b)) return;
+  if (BoardReader::Falling(*lc) > 0 || !BoardReader::Read(*lc, *solver_, b)) return;
   if (!haveBoard_ || !(b.state == board_.state) || b.hanging != board_.hanging) NewBoard(b);
   if (search_ && !search_->done()) {
     const int budget = std::clamp(settings().Int("play.solver.statesPerFrame", 4000), 1, 10'000'000);
@@ -66,6 +67,12 @@ void HintSolver::NewBoard(const LevelSolver::Board& b) {
   }
   plan_.clear();
   verdict_ = Verdict::Unknown;
+  if (!b.modelled) {
+    verdict_ = Verdict::Undecided;  // the model can't say: nothing said, no hint
+    ++silent_;
+    search_.reset();
+    return;
+  }
   if (solver_->PlatesToGo(b.state) == 0) {
     verdict_ = Verdict::Winnable;
     search_.reset();

@@ -48,7 +48,7 @@ LevelSolver::State LevelSolver::Start() const {
 SF_POPCOUNT_CLONES bool LevelSolver::Clickable(const State& s, int hole, const View* view) const {
   const bool asBoard = view && view->seen && s.plates == view->plates;
   const bool gameSays = view && view->seen && (view->tappable >> hole & 1);
-  if (asBoard && !view->relaxed) return gameSays;
+  if (asBoard && !view->relaxed && !gameSays) return false;
   if (view && view->relaxed && gameSays) return true;
   for (size_t p = 0; p < plateCovers_.size(); ++p) {
     if (!(s.plates >> p & 1) || !(plateCovers_[p] >> hole & 1)) continue;

@@ -77,10 +77,16 @@ class LevelSolver {
     int hanging = -1;
     uint64_t tappable = 0;
     bool seen = false;  // `tappable` is what the game said (else the model decides)
+    // False when the game holds a plate in a way the model can't say (a swung
+    // plate pinned by a screw through a hole that isn't its own): no search
+    // from such a board can be trusted.
+    bool modelled = true;
   };
   // How a search sees the holes beyond the static model. While the plates
-  // are those of the board it started from, a hole is tappable as the game
-  // said; once a plate has fallen, as the model says. `relaxed` (the dead-end
+  // are those of the board it started from, a hole is tappable only when the
+  // game says so too (a hint never points at a hole the game blocks, nor at
+  // one a swinging plate happens to leave open for a moment); once a plate
+  // has fallen, as the model says. `relaxed` (the dead-end
   // check) gives the player every benefit of the doubt: a hole either the
   // game or the model lets be tapped is tappable, a plate on one screw
   // covers nothing (it swings), locked, rusted and reward holes count as
