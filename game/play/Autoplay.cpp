@@ -70,7 +70,7 @@ rt::Routine Autoplay::Play() {
   const uint64_t most =
       static_cast<uint64_t>(std::clamp(settings().Int("play.solver.maxStates", 500000), 1000, 100'000'000));
   const uint64_t slice =
-      static_cast<uint64_t>(std::clamp(settings().Int("play.solver.statesPerFrame", 4000), 1, 10'000'000));
+      static_cast<uint64_t>(std::clamp(settings().Int("play.solver.statesPerFrame", 6000), 1, 10'000'000));
   SolverSearch search(model, board, SolverSearch::Mode::Shortest, most);
   while (!search.Step(slice)) {
     co_await rt::NextFrame{};
@@ -107,7 +107,17 @@ rt::Routine Autoplay::Play() {
   };
 
   LevelSolver::State state = board.state;
+  int played = 0;
   for (const SolverMove& m : plan.moves) {
+    if (played++ == hintAfter) {
+      // The hint button, tapped as a player would; the run ends with the hand showing.
+      co_await rt::WaitSeconds{0.5f};
+      rt::Object* hud = runtime().FindObject("Hint_Btn");
+      if (hud && !rt::QueueTap(runtime(), rt::TapPixelOf(runtime(), *hud)))
+        if (rt::Button* b = hud->GetComponent<rt::Button>()) rt::Click(*b);
+      finished_ = true;
+      co_return;
+    }
     for (int phase = 0; phase < 2; ++phase) {
       const int target = phase == 0 ? m.from : m.to;
       const double since = time().realTime;

@@ -35,15 +35,22 @@ void HintSolver::OnUpdate() {
     pending_ = false;
     return;
   }
-  // The holes learn what covers them in the first physics steps.
-  if (since_ < 0) since_ = time().time;
-  if (time().time - since_ < std::clamp(settings().Float("play.solver.startDelay", 0.3f), 0.0f, 10.0f)) return;
-  // A plate on its way out may still brush a key or a brush: the board is read once it is gone.
+  // The search from the start begins with the level (the board is the file's
+  // until the first move); the holes learn what covers them in the first
+  // physics steps, so the board on screen is read from a moment later on.
+  if (since_ < 0) {
+    since_ = time().time;
+    NewBoard(solver_->StartBoard());
+  }
   LevelSolver::Board b;
-  if (BoardReader::Falling(*lc) > 0 || !BoardReader::Read(*lc, *solver_, b)) return;
-  if (!haveBoard_ || !(b.state == board_.state) || b.hanging != board_.hanging) NewBoard(b);
+  const bool readable =
+      time().time - since_ >= std::clamp(settings().Float("play.solver.startDelay", 0.3f), 0.0f, 10.0f);
+  // A plate on its way out may still brush a key or a brush: the board is read once it is gone.
+  if (readable && BoardReader::Falling(*lc) == 0 && BoardReader::Read(*lc, *solver_, b) &&
+      (!(b.state == board_.state) || b.hanging != board_.hanging || b.modelled != board_.modelled))
+    NewBoard(b);
   if (search_ && !search_->done()) {
-    const int budget = std::clamp(settings().Int("play.solver.statesPerFrame", 4000), 1, 10'000'000);
+    const int budget = std::clamp(settings().Int("play.solver.statesPerFrame", 6000), 1, 10'000'000);
     if (search_->Step(static_cast<uint64_t>(budget))) Settle();
   }
   UpdateHint();

@@ -16,6 +16,10 @@ size_t LevelSolver::StateHash::operator()(const State& s) const {
 }
 
 LevelSolver::LevelSolver(const LevelData& level) : level_(level) {
+  const size_t holes = std::min<size_t>(level.holes.size(), 64);
+  holesMask_ = holes >= 64 ? ~0ull : (1ull << holes) - 1;
+  for (size_t h = 0; h < holes; ++h)
+    if (level.holes[h].lock != Lock::Unlock) specialMask_ |= 1ull << h;
   for (const LevelPlateData& p : level.plate) {
     uint64_t holes = 0, covers = 0;
     for (int h : p.holes) holes |= 1ull << h;
@@ -45,23 +49,32 @@ LevelSolver::State LevelSolver::Start() const {
   return s;
 }
 
-SF_POPCOUNT_CLONES bool LevelSolver::Clickable(const State& s, int hole, const View* view) const {
-  const bool asBoard = view && view->seen && s.plates == view->plates;
-  const bool gameSays = view && view->seen && (view->tappable >> hole & 1);
-  if (asBoard && !view->relaxed && !gameSays) return false;
-  if (view && view->relaxed && gameSays) return true;
+SF_POPCOUNT_CLONES uint64_t LevelSolver::TappableMask(const State& s, const View* view) const {
+  uint64_t blocked = 0;
   for (size_t p = 0; p < plateCovers_.size(); ++p) {
-    if (!(s.plates >> p & 1) || !(plateCovers_[p] >> hole & 1)) continue;
-    if (view && view->relaxed && HeldBy(s, static_cast<int>(p)) == 1) continue;  // it swings: may uncover the hole
-    return false;
+    if (!(s.plates >> p & 1)) continue;
+    if (view && view->relaxed && HeldBy(s, static_cast<int>(p)) == 1) continue;  // it swings: may uncover its holes
+    blocked |= plateCovers_[p];
   }
-  return true;
+  uint64_t open = ~blocked & holesMask_;
+  if (view && view->seen) {
+    if (view->relaxed) open |= view->tappable & holesMask_;
+    else if (s.plates == view->plates) open &= view->tappable;
+  }
+  return open;
+}
+
+uint64_t LevelSolver::UsableMask(const State& s, const View* view) const {
+  if (view && view->relaxed) return holesMask_;
+  return (~specialMask_ | s.open) & holesMask_;
+}
+
+bool LevelSolver::Clickable(const State& s, int hole, const View* view) const {
+  return TappableMask(s, view) >> hole & 1;
 }
 
 bool LevelSolver::Usable(const State& s, int hole, const View* view) const {
-  Lock k = level_.holes[static_cast<size_t>(hole)].lock;
-  if (k == Lock::Unlock || (view && view->relaxed)) return true;
-  return s.open >> hole & 1;
+  return UsableMask(s, view) >> hole & 1;
 }
 
 SF_POPCOUNT_CLONES int LevelSolver::HeldBy(const State& s, int plate) const {
@@ -79,8 +92,8 @@ uint64_t LevelSolver::Movable(const State& s, int hanging) const {
 SF_POPCOUNT_CLONES bool LevelSolver::Apply(State& s, SolverMove m, int* hanging, const View* view) const {
   if (!Fits() || m.from < 0 || m.to < 0 || m.from >= HoleCount() || m.to >= HoleCount()) return false;
   if (m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
-  if (!Usable(s, m.from, view) || !Usable(s, m.to, view) || !Clickable(s, m.from, view) || !Clickable(s, m.to, view))
-    return false;
+  const uint64_t may = TappableMask(s, view) & UsableMask(s, view);
+  if (!(may >> m.from & 1) || !(may >> m.to & 1)) return false;
   int before[32];  // at most 32 plates (see Solve)
   for (size_t p = 0; p < level_.plate.size(); ++p) before[p] = HeldBy(s, static_cast<int>(p));
   s.screws = (s.screws & ~(1ull << m.from)) | (1ull << m.to);
@@ -103,15 +116,17 @@ SF_POPCOUNT_CLONES bool LevelSolver::Apply(State& s, SolverMove m, int* hanging,
 
 SF_POPCOUNT_CLONES std::vector<SolverMove> LevelSolver::LegalMoves(const State& s, const View* view) const {
   std::vector<SolverMove> out;
-  const int n = static_cast<int>(level_.holes.size());
-  std::vector<int> targets;
-  for (int b = 0; b < n; ++b)
-    if (!(s.screws >> b & 1) && Usable(s, b, view) && Clickable(s, b, view)) targets.push_back(b);
-  for (int a = 0; a < n; ++a) {
-    if (!(s.screws >> a & 1) || !Usable(s, a, view) || !Clickable(s, a, view)) continue;
-    for (int b : targets) out.push_back({a, b});
-  }
+  LegalMoves(s, view, out);
   return out;
+}
+
+SF_POPCOUNT_CLONES void LevelSolver::LegalMoves(const State& s, const View* view, std::vector<SolverMove>& out) const {
+  out.clear();
+  if (!Fits()) return;
+  const uint64_t may = TappableMask(s, view) & UsableMask(s, view);
+  const uint64_t sources = may & s.screws, targets = may & ~s.screws;
+  for (uint64_t a = sources; a; a &= a - 1)
+    for (uint64_t b = targets; b; b &= b - 1) out.push_back({std::countr_zero(a), std::countr_zero(b)});
 }
 
 SolverResult LevelSolver::Solve(uint64_t maxStates) const {

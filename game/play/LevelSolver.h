@@ -104,6 +104,10 @@ class LevelSolver {
   // Applies a move and its consequences (falls, tools); false if not legal.
   bool Apply(State& s, SolverMove m, int* hanging = nullptr, const View* view = nullptr) const;
   std::vector<SolverMove> LegalMoves(const State& s, const View* view = nullptr) const;
+  void LegalMoves(const State& s, const View* view, std::vector<SolverMove>& out) const;  // into `out`, reused
+  // The holes that may be tapped now, and the holes whose lock lets them take part (bit per hole).
+  uint64_t TappableMask(const State& s, const View* view = nullptr) const;
+  uint64_t UsableMask(const State& s, const View* view = nullptr) const;
   int HeldBy(const State& s, int plate) const;  // screws holding the plate
   // Plates still to fall before the level is won (0: won).
   int PlatesToGo(const State& s) const;
@@ -123,4 +127,6 @@ class LevelSolver {
   std::vector<uint64_t> plateHoles_;   // per plate: its holes
   std::vector<uint64_t> plateCovers_;  // per plate: holes its body blocks
   std::vector<std::vector<int>> toolsTouched_;  // per plate: holes freed when it falls
+  uint64_t holesMask_ = 0;    // every hole of the level
+  uint64_t specialMask_ = 0;  // locked, rusted and reward holes
 };

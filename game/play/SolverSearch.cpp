@@ -52,7 +52,9 @@ void SolverSearch::Fail(const char* reason) {
 
 SF_POPCOUNT_CLONES bool SolverSearch::Step(uint64_t states) {
   const LevelSolver::View* view = &view_;
-  for (uint64_t done = 0; !done_ && done < states; ++done) {
+  // The budget counts the states made (each costs about the same), not the ones expanded.
+  const uint64_t until = nodes_.size() + states;
+  while (!done_ && nodes_.size() < until) {
     if (open_.empty()) {
       Fail("no winning sequence");
       break;
@@ -60,7 +62,7 @@ SF_POPCOUNT_CLONES bool SolverSearch::Step(uint64_t states) {
     const int index = open_.top().second;
     open_.pop();
     const Node n = nodes_[static_cast<size_t>(index)];
-    if (best_[{n.s, n.hanging}] < n.cost) continue;  // a cheaper way here was found later
+    if (auto it = best_.find({n.s, n.hanging}); it != best_.end() && it->second < n.cost) continue;  // found cheaper later
     if (solver_.PlatesToGo(n.s) == 0) {
       Finish(index);
       break;
@@ -70,7 +72,8 @@ SF_POPCOUNT_CLONES bool SolverSearch::Step(uint64_t states) {
       break;
     }
     const uint64_t mine = solver_.Movable(n.s, n.hanging);
-    for (SolverMove m : solver_.LegalMoves(n.s, view)) {
+    solver_.LegalMoves(n.s, view, moves_);
+    for (SolverMove m : moves_) {
       if (!(mine >> m.from & 1)) continue;
       LevelSolver::State t = n.s;
       int hang = -1;

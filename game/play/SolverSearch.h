@@ -62,4 +62,5 @@ class SolverSearch {
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open_;
   SolverResult result_;
   bool done_ = false;
+  std::vector<SolverMove> moves_;  // reused for every expansion
 };

@@ -193,21 +193,22 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
   // What the win pays, under the title; the coins fly from here to the counter.
-  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 170}, {400, 120});
-  rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {100, 100});
-  rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 72,
-                                      centre, {60, 0}, {200, 110});
+  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 200}, {400, 100});
+  rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {90, 90});
+  rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 66,
+                                      centre, {55, 0}, {200, 100});
   earnedText->color = rt::Color::FromHex(0xe0a100);
   earnedText->outline = 0;
   // The moves the player used against the level's par, between the coins and the Next button.
-  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 80}, {700, 56});
+  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 15}, {700, 56});
   movesText->color = rt::Color::FromHex(0x3b4a6b);
   movesText->outline = 0;
-  // One to three stars for the moves against par, over the coins.
+  // One to three stars for the moves against par, under the coins (whose flight goes up from there).
   std::vector<rt::Ref<rt::Image>> stars;
   for (int i = 0; i < 3; ++i) {
-    rt::Image* star = UiKit::Image(rt, win, "Star" + std::to_string(i), "art/icon_star.svg", top,
-                                   {(i - 1) * 150.0f, i == 1 ? -270.0f : -250.0f}, {i == 1 ? 150.0f : 120.0f, i == 1 ? 150.0f : 120.0f});
+    const float side = i == 1 ? 100.0f : 80.0f;
+    rt::Image* star = UiKit::Image(rt, win, "Star" + std::to_string(i), "art/icon_star.svg", centre,
+                                   {(i - 1) * 110.0f, i == 1 ? 100.0f : 92.0f}, {side, side});
     stars.emplace_back(star);
   }
   rt::Object* lose = panel("LevelFail", "Time's up!");
@@ -233,11 +234,11 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   errorText->outline = 0;
 
   rt::Button* next = UiKit::Button(rt, win, "Next", "art/button_green.svg", "art/icon_next.svg", "Next", centre,
-                                   {0, -40}, {520, 180});
+                                   {0, -100}, {520, 180});
   rt::Button* winRetry = UiKit::Button(rt, win, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "", centre,
-                                       {-130, -270}, {200, 150});
+                                       {-130, -300}, {200, 150});
   rt::Button* winHome = UiKit::Button(rt, win, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
-                                      {130, -270}, {200, 150});
+                                      {130, -300}, {200, 150});
   rt::Button* retry = UiKit::Button(rt, lose, "Retry", "art/button_green.svg", "art/icon_retry.svg", "Retry", centre,
                                     {0, -40}, {520, 180});
   rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "", centre,
