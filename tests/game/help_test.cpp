@@ -68,7 +68,7 @@ struct Game {
     GameManager::Instance->LevelNo = c.number - 1;
     runtime.store().SetInt(SaveKeys::Hints, 1000);
     runtime.LoadScreen("GamePlay");
-    driver.Frames(2);
+    driver.Frames(30);  // half a second in: the screws set up, the holes know what covers them
     lc = runtime.FindComponent<LevelController>();
     hints = runtime.FindComponent<HintSolver>();
     // Random play waits for swinging plates: the countdown is not what these tests are about.
