@@ -289,6 +289,8 @@ int main(int argc, char** argv) {
       // After a win it goes on through the next-level button to the family's last level.
       a.playOn = !rt::HasExtraFlag(options, "--one");
       a.quitWhenDone = true;
+      const std::string hintAfter = rt::ExtraOption(options, "--hint-after");
+      if (!hintAfter.empty()) a.hintAfter = std::atoi(hintAfter.c_str());
     });
   }
   runtime.LoadScreen("GamePlay");

@@ -1,11 +1,14 @@
 #include "Autoplay.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 
+#include "BoardReader.h"
 #include "Level.h"
 #include "LevelController.h"
 #include "LevelData.h"
+#include "SolverSearch.h"
 #include "Screw.h"
 #include "ScrewCheck.h"
 #include "game/state/GameManager.h"
@@ -51,24 +54,35 @@ rt::Routine Autoplay::Play() {
     co_return;
   }
   rt::Ref<rt::Object> levelRef(level);
-  std::string text, error;
   LevelData data;
-  const std::string file = rt::AssetPath(LevelController::LevelPath(shapes, number - 1) + ".json");
-  if (!rt::ReadTextFile(file, text) || !LevelData::Parse(text, data, error)) {
+  if (!BoardReader::LoadLevel(data)) {
     Report(name + ": level file unreadable", true);
     finished_ = true;
     co_return;
   }
-  SolverResult plan = LevelSolver(data).Solve();
+  const double started = time().time;
+  // Let the holes set up and the plates settle on their screws.
+  co_await rt::WaitSeconds{0.8f};
+  // The plan, searched a slice a frame from the board as the game reads it.
+  LevelSolver model(data);
+  LevelSolver::Board board = model.StartBoard();
+  if (LevelController* c = controller.get()) BoardReader::Read(*c, model, board);
+  const uint64_t most =
+      static_cast<uint64_t>(std::clamp(settings().Int("play.solver.maxStates", 500000), 1000, 100'000'000));
+  const uint64_t slice =
+      static_cast<uint64_t>(std::clamp(settings().Int("play.solver.statesPerFrame", 6000), 1, 10'000'000));
+  SolverSearch search(model, board, SolverSearch::Mode::Shortest, most);
+  while (!search.Step(slice)) {
+    co_await rt::NextFrame{};
+    if (!controller) co_return;  // the screen went away
+  }
+  const SolverResult plan = search.result();
   if (!plan.solved) {
     Report(name + ": the solver found no way (" + plan.reason + ")", true);
     finished_ = true;
     if (quitWhenDone) runtime().Quit();
     co_return;
   }
-  const double started = time().time;
-  // Let the holes set up and the plates settle on their screws.
-  co_await rt::WaitSeconds{0.8f};
 
   auto hole = [&](int i) -> rt::Object* {
     rt::Object* l = levelRef.get();
@@ -92,9 +106,18 @@ rt::Routine Autoplay::Play() {
     if (!rt::QueueTap(runtime(), ui.WorldToPixel(o->position().xy()))) rt::TapWorld(runtime(), o->position().xy());
   };
 
-  LevelSolver model(data);
-  LevelSolver::State state = model.Start();
+  LevelSolver::State state = board.state;
+  int played = 0;
   for (const SolverMove& m : plan.moves) {
+    if (played++ == hintAfter) {
+      // The hint button, tapped as a player would; the run ends with the hand showing.
+      co_await rt::WaitSeconds{0.5f};
+      rt::Object* hud = runtime().FindObject("Hint_Btn");
+      if (hud && !rt::QueueTap(runtime(), rt::TapPixelOf(runtime(), *hud)))
+        if (rt::Button* b = hud->GetComponent<rt::Button>()) rt::Click(*b);
+      finished_ = true;
+      co_return;
+    }
     for (int phase = 0; phase < 2; ++phase) {
       const int target = phase == 0 ? m.from : m.to;
       const double since = time().realTime;

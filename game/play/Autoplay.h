@@ -17,6 +17,7 @@ class Autoplay : public rt::ComponentOf<Autoplay> {
   float stepTimeout = 12;     // seconds a hole may stay untappable before the run gives up
   bool quitWhenDone = true;
   float settleSeconds = 3;    // after the last level, before quitting
+  int hintAfter = -1;         // >= 0: after this many moves tap the hint button and stop playing
 
   // Results so far, one line per level ("Strips 3: won in 14.2 s").
   const std::vector<std::string>& results() const { return results_; }

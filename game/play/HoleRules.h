@@ -9,6 +9,7 @@
 
 #include "Lock.h"
 #include "Starter.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 class PlateCheck;
@@ -17,6 +18,7 @@ namespace rt {
 class AudioSource;
 class Button;
 class ParticleEffect;
+class RigidBody;
 }  // namespace rt
 
 template <class Self, class LevelT>
@@ -53,6 +55,25 @@ class HoleRules : public rt::ComponentOf<Self> {
   void RefreshClickable();
 
   void OnStart() override;
+
+  // What taking a move back needs of the hole: its screw, what lies over it and its joints.
+  struct Saved {
+    bool screw = false, down = false, clickable = true, first = false;
+    Lock look = Lock::Unlock;
+    std::vector<rt::Ref<rt::Object>> coveredBy;
+    std::vector<rt::Ref<PlateCheck>> plate;
+    struct Joint {
+      rt::Ref<rt::RigidBody> body;
+      rt::Vec2 anchor, connected;
+      bool autoAnchor = false;
+    };
+    std::vector<Joint> joints;
+  };
+  Saved Save() const;
+  // Puts the screw and its joints back as saved, then the lists (RestoreLists).
+  void Restore(const Saved& saved);
+  // What lies over the hole and whether it can be tapped, as saved.
+  void RestoreLists(const Saved& saved);
 
   // For tests and the autoplay: the tap on this hole.
   void Tap() { SetClick(); }

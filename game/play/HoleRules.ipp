@@ -157,3 +157,52 @@ void HoleRules<Self, LevelT>::Remove_Lock() {
   LookType = Lock::Unlock;
   Set_Screw();
 }
+
+template <class Self, class LevelT>
+typename HoleRules<Self, LevelT>::Saved HoleRules<Self, LevelT>::Save() const {
+  Saved s;
+  s.screw = screw_stat;
+  s.down = check;
+  s.clickable = isClickable;
+  s.first = isFirst;
+  s.look = LookType;
+  s.coveredBy = coveredBy;
+  s.plate = _Plate;
+  if (Screws)
+    for (rt::HingeJoint* j : Screws->GetComponents<rt::HingeJoint>())
+      if (!j->removed() && j->connectedBody())
+        s.joints.push_back({rt::Ref<rt::RigidBody>(j->connectedBody()), j->anchor, j->connectedAnchor(),
+                            j->autoConfigureConnectedAnchor()});
+  return s;
+}
+
+template <class Self, class LevelT>
+void HoleRules<Self, LevelT>::Restore(const Saved& saved) {
+  screw_stat = saved.screw;
+  check = saved.down;
+  isFirst = saved.first;
+  LookType = saved.look;
+  if (Screw_on) Screw_on->SetActive(saved.down);
+  if (Screw_off) Screw_off->SetActive(!saved.down);
+  if (Screws) Screws->SetActive(saved.screw);
+  RemoveJoints();
+  if (Screws)
+    for (const typename Saved::Joint& j : saved.joints) {
+      rt::RigidBody* body = j.body.get();
+      if (!body) continue;
+      auto* joint = Screws->AddComponent<rt::HingeJoint>();
+      joint->anchor = j.anchor;
+      joint->SetAutoConfigureConnectedAnchor(false);
+      joint->SetConnectedBody(body);
+      joint->SetConnectedAnchor(j.connected);
+      if (j.autoAnchor) joint->SetAutoConfigureConnectedAnchor(true);
+    }
+  RestoreLists(saved);
+}
+
+template <class Self, class LevelT>
+void HoleRules<Self, LevelT>::RestoreLists(const Saved& saved) {
+  coveredBy = saved.coveredBy;
+  _Plate = saved.plate;
+  isClickable = saved.clickable;
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "HintSolver.h"
 #include "Level.h"
 #include "platform/core/math.h"
 #include "LevelCheck.h"
@@ -40,13 +41,21 @@ std::string LevelController::LevelPath(bool shapes, int levelNo) {
 
 // --- power counts
 
-int LevelController::Count(int shopType) const { return store().GetInt(SaveKeys::Item(shopType)); }
+int LevelController::Count(int shopType) const {
+  if (shopType == static_cast<int>(Shop_Type::Hint))
+    return store().GetInt(SaveKeys::Hints, std::clamp(settings().Int("play.hint.free", 3), 0, 100));
+  return store().GetInt(SaveKeys::Item(shopType));
+}
 
 void LevelController::SetCount(int shopType, int value) {
-  rt::Ref<rt::Text> labels[] = {Bomb_txt, Screw_txt, Plate_txt, Timer_txt};
+  rt::Ref<rt::Text> labels[] = {Bomb_txt, Screw_txt, Plate_txt, Timer_txt, Hint_txt};
+  if (shopType < 0 || shopType > 4) return;
   if (rt::Text* t = labels[shopType].get()) t->text = value <= 0 ? "Ad" : std::to_string(value);
-  store().SetInt(SaveKeys::Item(shopType), value);
+  store().SetInt(shopType == 4 ? std::string(SaveKeys::Hints) : SaveKeys::Item(shopType), value);
 }
+
+int LevelController::Hints() const { return Count(static_cast<int>(Shop_Type::Hint)); }
+void LevelController::SetHints(int v) { SetCount(static_cast<int>(Shop_Type::Hint), v); }
 
 int LevelController::SetBomb() const { return Count(0); }
 void LevelController::SetSetBomb(int v) { SetCount(0, v); }
@@ -78,6 +87,7 @@ void LevelController::init() {
   SetSetPlate(SetPlate());
   SetSetScrew(SetScrew());
   SetSetTimer(SetTimer());
+  if (rt::Text* t = Hint_txt.get()) t->text = Hints() <= 0 ? "Ad" : std::to_string(Hints());
 }
 
 void LevelController::Generate_Level() {
@@ -193,12 +203,29 @@ void LevelController::LevelDone(bool val) {
     });
     t->text = MovesLine(moves, par);
   }
+  {
+    int moves = 0, par = -1;
+    OnLevel([&](auto& l) {
+      moves = l.Moves;
+      par = l.Par;
+      return true;
+    });
+    starsWon = StarsFor(moves, par, settings().Float("play.stars.twoWithin", 1.5f));
+    for (size_t i = 0; i < StarImages.size(); ++i)
+      if (rt::Image* star = StarImages[i].get())
+        star->color = static_cast<int>(i) < starsWon ? rt::Color{1, 0.8f, 0.15f, 1} : rt::Color{0.55f, 0.6f, 0.7f, 0.45f};
+  }
   if (LevelComp) LevelComp->SetActive(true);
   // The panel just shown is laid out now, so a flight starting on it starts in the right place.
   if (rt::UiSystem* ui = runtime().GetSystem<rt::UiSystem>()) ui->Layout();
   // The unlock and the coins of a win land together or not at all.
   rt::KeyValueStore::Transaction win(store());
   UnlockNext(win);
+  {
+    GameManager* gm = GameManager::Instance.get();
+    const std::string key = SaveKeys::Stars(gm ? gm->Mode : LevelType::Strips, gm ? gm->LevelNo : levelIndex);
+    if (store().GetInt(key) < starsWon) store().SetInt(key, starsWon);
+  }
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
     coins->Coins_Update(WinCoins, true, true, 1.0f, {p.x, p.y});
@@ -236,8 +263,14 @@ void LevelController::SkipLevel() {
 
 // A skip by video only moves on: it unlocks nothing and pays nothing. The
 // level after a skipped newest one is played without being the stored one,
-// so winning it stores nothing either (and still pays).
-void LevelController::SkipReward() { LevelLoad(true); }
+// so winning it stores nothing either (and still pays). The map marks the
+// skipped level as passed, not won (stars won before stay).
+void LevelController::SkipReward() {
+  GameManager* gm = GameManager::Instance.get();
+  const std::string key = SaveKeys::Stars(gm ? gm->Mode : LevelType::Strips, gm ? gm->LevelNo : levelIndex);
+  if (store().GetInt(key) == 0) store().SetInt(key, -1);
+  LevelLoad(true);
+}
 
 void LevelController::Home() {
   Click();
@@ -305,6 +338,42 @@ void LevelController::ResetBomb() {
   });
 }
 
+int LevelController::StarsFor(int moves, int par, float twoWithin) {
+  if (par <= 0 || moves <= par) return 3;
+  const float limit = std::ceil(static_cast<float>(par) * std::clamp(twoWithin, 1.0f, 10.0f));
+  return static_cast<float>(moves) <= limit ? 2 : 1;
+}
+
+void LevelController::UseHint() {
+  Click();
+  if (isLevelFinalize) return;
+  if (Hints() <= 0) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->Shop_Open = Shop_Type::Hint;
+    if (Shop_Panel) Shop_Panel->SetActive(true);
+    return;
+  }
+  if (HintSolver* h = runtime().FindComponent<HintSolver>()) h->RequestHint();
+}
+
+void LevelController::HintShown() { SetHints(Hints() - 1); }
+
+void LevelController::ShowNoWayOut() {
+  if (isLevelFinalize) return;
+  if (NoWayOut) NoWayOut->SetActive(true);
+  timerIsRunning = false;
+}
+
+bool LevelController::UndoMove() {
+  Click();
+  if (isLevelFinalize) return false;
+  if (!OnLevel([](auto& l) { return l.Undo(); })) return false;
+  if (NoWayOut && NoWayOut->activeSelf()) {
+    NoWayOut->SetActive(false);
+    timerIsRunning = true;
+  }
+  return true;
+}
+
 void LevelController::Set_Powers(int amount) {
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
@@ -313,5 +382,6 @@ void LevelController::Set_Powers(int amount) {
     case Shop_Type::Screw: SetSetScrew(rt::SaturatingAdd(SetScrew(), amount)); break;
     case Shop_Type::Plate: SetSetPlate(rt::SaturatingAdd(SetPlate(), amount)); break;
     case Shop_Type::Timer: SetSetTimer(rt::SaturatingAdd(SetTimer(), amount)); break;
+    case Shop_Type::Hint: SetHints(rt::SaturatingAdd(Hints(), amount)); break;
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/state/Shop_Type.h"
 #include "platform/core/key_value_store.h"
@@ -31,6 +32,10 @@ class LevelController : public rt::ComponentOf<LevelController> {
   bool isLevelFinalize = false;
   rt::Ref<rt::Object> LevelComp, LevelFail;
   rt::Ref<rt::Text> MovesText;  // the win panel's "9 moves, par 9"
+  std::vector<rt::Ref<rt::Image>> StarImages;  // the win panel's three stars
+  rt::Ref<rt::Object> NoWayOut;  // the "No way out" card: Undo and Retry
+  rt::Ref<rt::Text> Hint_txt;    // the hint button's count
+  int starsWon = 0;              // the stars of the win shown (0 before)
   rt::Ref<rt::Object> coin_pos;
   rt::Ref<rt::Object> LevelParent;
   rt::Ref<Level> currentLevel;
@@ -55,6 +60,23 @@ class LevelController : public rt::ComponentOf<LevelController> {
   void SetSetPlate(int v);
   int SetTimer() const;
   void SetSetTimer(int v);
+
+  // Hints left ("Hints"; the free ones from "play.hint.free" until first written).
+  int Hints() const;
+  void SetHints(int v);
+  // The hint button: the next move of a shortest way from the board now, with
+  // the hand; with none left the shop opens on hints.
+  void UseHint();
+  // The hint solver showed a hint: one is used.
+  void HintShown();
+  // The dead-end check found the board lost: the card with Undo and Retry;
+  // the countdown waits while it is open.
+  void ShowNoWayOut();
+  // The undo button (and the card's): the last move taken back; false when refused.
+  bool UndoMove();
+  // Stars of a win: three at par or better, two within "play.stars.twoWithin"
+  // times the par (rounded up), else one; three when the par is unknown.
+  static int StarsFor(int moves, int par, float twoWithin);
 
   void UseBomb();
   void UseScrew();

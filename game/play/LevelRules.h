@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "HoleRules.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 class LevelController;
@@ -38,6 +40,14 @@ class LevelRules : public rt::ComponentOf<Self> {
 
   bool isSelected() const { return Is_Selected; }
 
+  // Undo: the last move taken back exactly (the screw to its old hole, every
+  // plate where it was with its speed and turn, every joint as it was), as
+  // long as no plate has fallen out since. False when there is none to take back.
+  bool CanUndo() const;
+  bool Undo();
+  // Called by every move before it is made (the pick-and-place rule does).
+  void RecordMove();
+
   void OnDestroy() override;
   // The fallen-plate trigger; what becomes of the plate is the set's own step (`Self::Fallen`).
   void OnTriggerEnter(const rt::Contact& contact) override;
@@ -47,6 +57,21 @@ class LevelRules : public rt::ComponentOf<Self> {
   bool Is_Selected = false;
 
  private:
+  struct PlateSaved {
+    rt::Ref<rt::Object> plate;
+    rt::Vec3 position;
+    float rotation = 0;
+    rt::Vec2 velocity;
+    float spin = 0;
+  };
+  struct MoveSaved {
+    bool valid = false;
+    int plates = 0, moves = 0;
+    std::vector<std::pair<rt::Ref<Hole>, typename HoleRules<Hole, Self>::Saved>> holes;
+    std::vector<PlateSaved> bodies;
+  };
+  MoveSaved undo_;
+  rt::Routine SettleUndo(MoveSaved saved);
   // After the Plate power took a body out: each hole as tappable as the plates now over it say.
   void RefreshHoles();
 };

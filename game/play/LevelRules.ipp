@@ -8,6 +8,7 @@
 #include "Plates.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/sprite_tweens.h"
@@ -56,6 +57,7 @@ void LevelRules<Self, Hole>::Screw_Select(Hole* _screw) {
       continue;
     }
     // An empty hole: the screw moves there.
+    RecordMove();
     _screw->SetIsScrew(true);
     _screw->SetScrew_Status(true);
     picked->SetIsScrew(false);
@@ -125,4 +127,80 @@ template <class Self, class Hole>
 void LevelRules<Self, Hole>::RefreshHoles() {
   for (auto& s : _Screws)
     if (Hole* h = s.get()) h->RefreshClickable();
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::RecordMove() {
+  MoveSaved m;
+  m.valid = true;
+  m.plates = Plates;
+  m.moves = Moves;
+  for (auto& h : _Screws)
+    if (Hole* hole = h.get()) {
+      typename HoleRules<Hole, Self>::Saved saved = hole->Save();
+      // Saved as it lies before it was lifted for this move.
+      saved.down = true;
+      m.holes.emplace_back(h, std::move(saved));
+    }
+  for (auto& p : _Plates) {
+    ::Plates* plate = p.get();
+    if (!plate) continue;
+    rt::Object& o = plate->object();
+    PlateSaved b{rt::Ref<rt::Object>(&o), o.position(), o.rotation(), {}, 0};
+    if (auto* body = o.template GetComponent<rt::RigidBody>()) {
+      b.velocity = body->velocity();
+      b.spin = body->angularVelocity();
+    }
+    m.bodies.push_back(b);
+  }
+  undo_ = std::move(m);
+}
+
+template <class Self, class Hole>
+bool LevelRules<Self, Hole>::CanUndo() const {
+  if (!undo_.valid || undo_.plates != Plates || undo_.bodies.size() != _Plates.size()) return false;
+  // A plate taken by the Plate power (fading out) counts as gone.
+  for (const PlateSaved& b : undo_.bodies) {
+    rt::Object* o = b.plate.get();
+    if (!o || o->destroyPending() || !o->activeSelf()) return false;
+    if (::Plates* p = o->template GetComponent<::Plates>(); p && p->fading()) return false;
+  }
+  return true;
+}
+
+template <class Self, class Hole>
+bool LevelRules<Self, Hole>::Undo() {
+  if (!CanUndo()) return false;
+  MoveSaved m = std::move(undo_);
+  undo_ = {};
+  ClearPick();
+  for (const PlateSaved& b : m.bodies) {
+    rt::Object* o = b.plate.get();
+    o->SetPosition(b.position);
+    o->SetRotation(b.rotation);
+    if (auto* body = o->template GetComponent<rt::RigidBody>()) {
+      body->SetVelocity(b.velocity);
+      body->SetAngularVelocity(b.spin);
+      body->WakeUp();
+    }
+  }
+  for (auto& [ref, saved] : m.holes)
+    if (Hole* h = ref.get()) h->Restore(saved);
+  Moves = m.moves;
+  rt::Log::Write("Move undone");
+  // The physics reports the plates' jump over the holes in its next step;
+  // after it the holes' lists are put back as they were.
+  this->StartRoutine(SettleUndo(std::move(m)));
+  return true;
+}
+
+template <class Self, class Hole>
+rt::Routine LevelRules<Self, Hole>::SettleUndo(MoveSaved saved) {
+  const int moves = Moves;
+  for (int frame = 0; frame < 2; ++frame) {
+    co_await rt::NextFrame{};
+    if (Moves != moves) co_return;  // the player has moved on
+    for (auto& [ref, s] : saved.holes)
+      if (Hole* h = ref.get()) h->RestoreLists(s);
+  }
 }

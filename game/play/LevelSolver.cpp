@@ -1,26 +1,25 @@
 #include "LevelSolver.h"
 
+#include "SolverSearch.h"
+
 #include <algorithm>
 #include <bit>
 #include <queue>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace {
-
-struct StateHash {
-  // (defined below for the solver's states)
-  size_t operator()(const LevelSolver::State& s) const {
-    uint64_t h = s.screws * 0x9E3779B97F4A7C15ull;
-    h ^= (static_cast<uint64_t>(s.plates) << 1) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-    h ^= s.open * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    return static_cast<size_t>(h);
-  }
-};
-
-}  // namespace
+size_t LevelSolver::StateHash::operator()(const State& s) const {
+  uint64_t h = s.screws * 0x9E3779B97F4A7C15ull;
+  h ^= (static_cast<uint64_t>(s.plates) << 1) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+  h ^= s.open * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  return static_cast<size_t>(h);
+}
 
 LevelSolver::LevelSolver(const LevelData& level) : level_(level) {
+  const size_t holes = std::min<size_t>(level.holes.size(), 64);
+  holesMask_ = holes >= 64 ? ~0ull : (1ull << holes) - 1;
+  for (size_t h = 0; h < holes; ++h)
+    if (level.holes[h].lock != Lock::Unlock) specialMask_ |= 1ull << h;
   for (const LevelPlateData& p : level.plate) {
     uint64_t holes = 0, covers = 0;
     for (int h : p.holes) holes |= 1ull << h;
@@ -50,24 +49,51 @@ LevelSolver::State LevelSolver::Start() const {
   return s;
 }
 
-bool LevelSolver::Clickable(const State& s, int hole) const {
-  for (size_t p = 0; p < plateCovers_.size(); ++p)
-    if ((s.plates >> p & 1) && (plateCovers_[p] >> hole & 1)) return false;
-  return true;
+SF_POPCOUNT_CLONES uint64_t LevelSolver::TappableMask(const State& s, const View* view) const {
+  uint64_t blocked = 0;
+  for (size_t p = 0; p < plateCovers_.size(); ++p) {
+    if (!(s.plates >> p & 1)) continue;
+    if (view && view->relaxed && HeldBy(s, static_cast<int>(p)) == 1) continue;  // it swings: may uncover its holes
+    blocked |= plateCovers_[p];
+  }
+  uint64_t open = ~blocked & holesMask_;
+  if (view && view->seen) {
+    if (view->relaxed) open |= view->tappable & holesMask_;
+    else if (s.plates == view->plates) open &= view->tappable;
+  }
+  return open;
 }
 
-bool LevelSolver::Usable(const State& s, int hole) const {
-  Lock k = level_.holes[static_cast<size_t>(hole)].lock;
-  return k == Lock::Unlock || ((k == Lock::Lock || k == Lock::Rust) && (s.open >> hole & 1));
+uint64_t LevelSolver::UsableMask(const State& s, const View* view) const {
+  if (view && view->relaxed) return holesMask_;
+  return (~specialMask_ | s.open) & holesMask_;
 }
 
-int LevelSolver::HeldBy(const State& s, int plate) const {
+bool LevelSolver::Clickable(const State& s, int hole, const View* view) const {
+  return TappableMask(s, view) >> hole & 1;
+}
+
+bool LevelSolver::Usable(const State& s, int hole, const View* view) const {
+  return UsableMask(s, view) >> hole & 1;
+}
+
+SF_POPCOUNT_CLONES int LevelSolver::HeldBy(const State& s, int plate) const {
   return std::popcount(plateHoles_[static_cast<size_t>(plate)] & s.screws);
 }
 
-bool LevelSolver::Apply(State& s, SolverMove m, int* hanging) const {
-  if (level_.plate.size() > 32 || m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
-  if (!Usable(s, m.from) || !Usable(s, m.to) || !Clickable(s, m.from) || !Clickable(s, m.to)) return false;
+int LevelSolver::PlatesToGo(const State& s) const {
+  return std::max(0, level_.plates - (static_cast<int>(level_.plate.size()) - std::popcount(s.plates)));
+}
+
+uint64_t LevelSolver::Movable(const State& s, int hanging) const {
+  return hanging >= 0 ? plateHoles_[static_cast<size_t>(hanging)] & s.screws : ~0ull;
+}
+
+SF_POPCOUNT_CLONES bool LevelSolver::Apply(State& s, SolverMove m, int* hanging, const View* view) const {
+  if (!Fits() || m.from < 0 || m.to < 0 || m.from >= HoleCount() || m.to >= HoleCount()) return false;
+  if (m.from == m.to || !(s.screws >> m.from & 1) || (s.screws >> m.to & 1)) return false;
+  const uint64_t may = TappableMask(s, view) & UsableMask(s, view);
+  if (!(may >> m.from & 1) || !(may >> m.to & 1)) return false;
   int before[32];  // at most 32 plates (see Solve)
   for (size_t p = 0; p < level_.plate.size(); ++p) before[p] = HeldBy(s, static_cast<int>(p));
   s.screws = (s.screws & ~(1ull << m.from)) | (1ull << m.to);
@@ -83,22 +109,24 @@ bool LevelSolver::Apply(State& s, SolverMove m, int* hanging) const {
       ++hangs;
     }
   }
-  if (hangs > 1) return false;  // two plates swinging at once: not a move we make
+  if (hangs > 1 && !(view && view->relaxed)) return false;  // two plates swinging at once: not a move we make
   if (hanging) *hanging = hang;
   return true;
 }
 
-std::vector<SolverMove> LevelSolver::LegalMoves(const State& s) const {
+SF_POPCOUNT_CLONES std::vector<SolverMove> LevelSolver::LegalMoves(const State& s, const View* view) const {
   std::vector<SolverMove> out;
-  const int n = static_cast<int>(level_.holes.size());
-  std::vector<int> targets;
-  for (int b = 0; b < n; ++b)
-    if (!(s.screws >> b & 1) && Usable(s, b) && Clickable(s, b)) targets.push_back(b);
-  for (int a = 0; a < n; ++a) {
-    if (!(s.screws >> a & 1) || !Usable(s, a) || !Clickable(s, a)) continue;
-    for (int b : targets) out.push_back({a, b});
-  }
+  LegalMoves(s, view, out);
   return out;
+}
+
+SF_POPCOUNT_CLONES void LevelSolver::LegalMoves(const State& s, const View* view, std::vector<SolverMove>& out) const {
+  out.clear();
+  if (!Fits()) return;
+  const uint64_t may = TappableMask(s, view) & UsableMask(s, view);
+  const uint64_t sources = may & s.screws, targets = may & ~s.screws;
+  for (uint64_t a = sources; a; a &= a - 1)
+    for (uint64_t b = targets; b; b &= b - 1) out.push_back({std::countr_zero(a), std::countr_zero(b)});
 }
 
 SolverResult LevelSolver::Solve(uint64_t maxStates) const {
@@ -110,77 +138,10 @@ SolverResult LevelSolver::Solve(uint64_t maxStates) const {
 }
 
 SolverResult LevelSolver::SolveShortest(uint64_t maxStates) const {
-  // A* search: every screw that still holds a plate must move at least once,
-  // so their count never overestimates the moves left.
-  SolverResult r;
-  if (level_.holes.size() > 64 || level_.plate.size() > 32) {
-    r.reason = "too many holes or plates for the solver";
-    return r;
+  SolverSearch search(*this, StartBoard(), SolverSearch::Mode::Shortest, maxStates);
+  while (!search.Step(maxStates)) {
   }
-  struct Node {
-    State s;
-    int hanging;
-    int parent;
-    SolverMove move;
-    int cost;
-  };
-  struct KeyHash {
-    size_t operator()(const std::pair<State, int>& k) const {
-      return StateHash()(k.first) ^ (static_cast<size_t>(k.second + 1) * 0x9E3779B97F4A7C15ull);
-    }
-  };
-  const int need = level_.plates;
-  const int total = static_cast<int>(level_.plate.size());
-  auto estimate = [&](const State& st) {
-    uint64_t holding = 0;
-    for (size_t p = 0; p < plateHoles_.size(); ++p)
-      if (st.plates >> p & 1) holding |= plateHoles_[p] & st.screws;
-    return need >= total ? std::popcount(holding) : 0;  // only exact when every plate must go
-  };
-  std::vector<Node> nodes;
-  std::unordered_map<std::pair<State, int>, int, KeyHash> best;
-  using Item = std::pair<int, int>;  // (cost + estimate, node)
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-  const State start = Start();
-  r.firstMoveChoices = static_cast<int>(LegalMoves(start).size());
-  nodes.push_back({start, -1, -1, {}, 0});
-  best[{start, -1}] = 0;
-  open.push({estimate(start), 0});
-  while (!open.empty()) {
-    const int index = open.top().second;
-    open.pop();
-    const Node n = nodes[static_cast<size_t>(index)];
-    if (best[{n.s, n.hanging}] < n.cost) continue;  // a cheaper way here was found later
-    if (total - std::popcount(n.s.plates) >= need) {
-      r.solved = true;
-      r.shortest = true;
-      for (int i = index; nodes[static_cast<size_t>(i)].parent >= 0; i = nodes[static_cast<size_t>(i)].parent)
-        r.moves.push_back(nodes[static_cast<size_t>(i)].move);
-      std::reverse(r.moves.begin(), r.moves.end());
-      r.statesVisited = nodes.size();
-      return r;
-    }
-    if (nodes.size() >= maxStates) {
-      r.reason = "search limit reached";
-      r.statesVisited = nodes.size();
-      return r;
-    }
-    const uint64_t mine = n.hanging >= 0 ? plateHoles_[static_cast<size_t>(n.hanging)] & n.s.screws : ~0ull;
-    for (SolverMove m : LegalMoves(n.s)) {
-      if (!(mine >> m.from & 1)) continue;
-      State t = n.s;
-      int hang = -1;
-      if (!Apply(t, m, &hang)) continue;
-      auto [it, fresh] = best.try_emplace({t, hang}, n.cost + 1);
-      if (!fresh && it->second <= n.cost + 1) continue;
-      it->second = n.cost + 1;
-      nodes.push_back({t, hang, index, m, n.cost + 1});
-      open.push({n.cost + 1 + estimate(t), static_cast<int>(nodes.size() - 1)});
-    }
-  }
-  r.statesVisited = nodes.size();
-  r.reason = "no winning sequence";
-  return r;
+  return search.result();
 }
 
 SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice, bool shortestOnly) const {
@@ -207,7 +168,7 @@ SolverAnalysis LevelSolver::Analyse(uint64_t maxStates, uint64_t statesPerChoice
   return a;
 }
 
-SolverResult LevelSolver::SolveAny(uint64_t maxStates, const State& start, int startHanging) const {
+SF_POPCOUNT_CLONES SolverResult LevelSolver::SolveAny(uint64_t maxStates, const State& start, int startHanging) const {
   SolverResult r;
   if (level_.holes.size() > 64 || level_.plate.size() > 32) {
     r.reason = "too many holes or plates for the solver";

@@ -22,6 +22,7 @@ bool Tappable(const Screw& s) { return s.isActiveAndEnabled() && s.isClickable &
 }  // namespace
 
 void OnboardingHand::OnStart() {
+  if (!tutorial) return;
   GameManager* gm = GameManager::Instance.get();
   family_ = gm ? gm->Mode : LevelType::Strips;
   const bool firstLevel = !gm || gm->LevelNo == 0;
@@ -29,6 +30,7 @@ void OnboardingHand::OnStart() {
 }
 
 void OnboardingHand::OnUpdate() {
+  if (!tutorial) return;
   Level* level = Level::Instance.get();
   LevelController* lc = level ? level->_manager.get() : nullptr;
   if (!level || !level->started() || (lc && lc->isLevelFinalize)) {
@@ -57,11 +59,15 @@ void OnboardingHand::OnUpdate() {
 
 void OnboardingHand::Show(Screw* at) {
   target_ = at;
+  PointAt(at ? &at->object() : nullptr);
+}
+
+void OnboardingHand::PointAt(rt::Object* at) {
   if (!at) {
     if (hand_) hand_->SetActive(false);
     return;
   }
-  rt::Object* parent = at->object().parent();
+  rt::Object* parent = at->parent();
   if (!hand_ || hand_->parent() != parent) {
     if (hand_) hand_->Destroy();
     rt::Object* h = runtime().CreateObject("Onboarding_Hand", parent);
@@ -75,7 +81,7 @@ void OnboardingHand::Show(Screw* at) {
   hand_->SetActive(true);
   // The fingertip (near the top of the picture) touches the hole, bobbing a little.
   const float bob = 10 * (1 + std::sin(static_cast<float>(time().time) * 5));
-  const rt::Vec3 hole = at->object().localPosition();
+  const rt::Vec3 hole = at->localPosition();
   hand_->SetLocalPosition({hole.x + kHandSize * 0.14f, hole.y - kHandSize * 0.44f - bob, hole.z});
 }
 

@@ -17,6 +17,11 @@ class OnboardingHand : public rt::ComponentOf<OnboardingHand> {
   Step step() const { return step_; }
   rt::Object* hand() const { return hand_.get(); }
 
+  // Off: the hand only points where it is told (the hint's hand).
+  bool tutorial = true;
+  // Points at a hole (the fingertip on it, bobbing); nullptr hides the hand.
+  void PointAt(rt::Object* hole);
+
   void OnStart() override;
   void OnUpdate() override;
 

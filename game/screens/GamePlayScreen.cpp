@@ -17,6 +17,7 @@
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
 #include "game/play/BombExplode.h"
+#include "game/play/HintSolver.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/play/OnboardingHand.h"
@@ -145,6 +146,13 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
   rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
                                    {-100, -260}, {144, 144});
+  // Help that is always right: the next move of a shortest way, and the last move taken back.
+  rt::Button* hint = UiKit::Button(rt, hud, "Hint_Btn", "art/button_round_green.svg", "art/icon_hand.svg", "", {1, 1},
+                                   {-100, -430}, {144, 144});
+  rt::Text* hintCount = UiKit::Label(rt, &hint->object(), "Count", "", 36, {1, 0}, {-14, 18}, {80, 50});
+  rt::Button* undo = UiKit::Button(rt, hud, "Undo_Btn", "art/button_round_blue.svg", "art/icon_retry.svg", "", {0, 1},
+                                   {100, -260}, {144, 144});
+  UiKit::Label(rt, &undo->object(), "Label", "UNDO", 30, {0.5f, 0}, {0, 10}, {140, 40});
 
   // The four powers in the thumb zone.
   struct Power {
@@ -185,17 +193,36 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
   // What the win pays, under the title; the coins fly from here to the counter.
-  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 170}, {400, 120});
-  rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {100, 100});
-  rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 72,
-                                      centre, {60, 0}, {200, 110});
+  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 200}, {400, 100});
+  rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {90, 90});
+  rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 66,
+                                      centre, {55, 0}, {200, 100});
   earnedText->color = rt::Color::FromHex(0xe0a100);
   earnedText->outline = 0;
   // The moves the player used against the level's par, between the coins and the Next button.
-  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 80}, {700, 56});
+  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 15}, {700, 56});
   movesText->color = rt::Color::FromHex(0x3b4a6b);
   movesText->outline = 0;
+  // One to three stars for the moves against par, under the coins (whose flight goes up from there).
+  std::vector<rt::Ref<rt::Image>> stars;
+  for (int i = 0; i < 3; ++i) {
+    const float side = i == 1 ? 100.0f : 80.0f;
+    rt::Image* star = UiKit::Image(rt, win, "Star" + std::to_string(i), "art/icon_star.svg", centre,
+                                   {(i - 1) * 110.0f, i == 1 ? 100.0f : 92.0f}, {side, side});
+    stars.emplace_back(star);
+  }
   rt::Object* lose = panel("LevelFail", "Time's up!");
+  // The dead end, told at once: the last move taken back, or the level again.
+  rt::Object* stuck = panel("NoWayOut", "No way out");
+  rt::Text* stuckText = UiKit::Label(rt, stuck, "Message", "No move can win from here.\nTake the last move back or start again.",
+                                     40, centre, {0, 150}, {760, 200});
+  stuckText->wrap = true;
+  stuckText->color = rt::Color::FromHex(0x3b4a6b);
+  stuckText->outline = 0;
+  rt::Button* stuckUndo = UiKit::Button(rt, stuck, "Undo", "art/button_green.svg", "art/icon_retry.svg", "Undo", centre,
+                                        {0, -40}, {520, 180});
+  rt::Button* stuckRetry = UiKit::Button(rt, stuck, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "Retry",
+                                         centre, {0, -250}, {520, 160});
   // The result panels carry the medium banner under their card.
   auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
   for (rt::Object* card : {win, lose})
@@ -207,11 +234,11 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   errorText->outline = 0;
 
   rt::Button* next = UiKit::Button(rt, win, "Next", "art/button_green.svg", "art/icon_next.svg", "Next", centre,
-                                   {0, -40}, {520, 180});
+                                   {0, -100}, {520, 180});
   rt::Button* winRetry = UiKit::Button(rt, win, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "", centre,
-                                       {-130, -270}, {200, 150});
+                                       {-130, -300}, {200, 150});
   rt::Button* winHome = UiKit::Button(rt, win, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
-                                      {130, -270}, {200, 150});
+                                      {130, -300}, {200, 150});
   rt::Button* retry = UiKit::Button(rt, lose, "Retry", "art/button_green.svg", "art/icon_retry.svg", "Retry", centre,
                                     {0, -40}, {520, 180});
   rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "", centre,
@@ -245,6 +272,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.Timer = timer;
     c.LevelComp = panelOf(win);
     c.MovesText = movesText;
+    c.StarImages = stars;
+    c.NoWayOut = panelOf(stuck);
+    c.Hint_txt = hintCount;
     c.LevelFail = panelOf(lose);
     c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
@@ -268,6 +298,12 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   bind(home, "home", [](LevelController& c) { c.Home(); });
   bind(skip, "skip", [](LevelController& c) { c.SkipLevel(); });
   bind(loseSkip, "skip", [](LevelController& c) { c.SkipLevel(); });
+  bind(hint, "hint", [](LevelController& c) { c.UseHint(); });
+  bind(undo, "undo", [](LevelController& c) { c.UndoMove(); });
+  bind(stuckUndo, "undo", [](LevelController& c) { c.UndoMove(); });
+  bind(stuckRetry, "retry", [](LevelController& c) { c.LevelLoad(false); });
+  // The solver at work on the board, a slice a frame: the hint and the dead-end check.
+  rt.CreateObject("HintSolver")->AddComponent<HintSolver>();
 
   // ---- bomb and power shop (begin) ----
   {
@@ -372,7 +408,8 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     const Offer offers[] = {{"Bomb", "art/icon_bomb.svg", "Blows out the screws where it lands"},
                             {"Screw", "art/icon_screw.svg", "Takes out one screw"},
                             {"Plate", "art/icon_plate.svg", "Takes out one plate"},
-                            {"Timer", "art/icon_timer.svg", "Adds 20 seconds to the clock"}};
+                            {"Timer", "art/icon_timer.svg", "Adds 20 seconds to the clock"},
+                            {"Hint", "art/icon_hand.svg", "Shows the next move of a shortest way"}};
     std::vector<rt::Ref<rt::Object>> items;
     for (const Offer& o : offers) {
       rt::Object* item = UiKit::Rect(rt, card, std::string("Item_") + o.name, middle, {0, 60}, {760, 400}, false);

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
@@ -66,6 +67,15 @@ rt::Routine LevelSelection::SetData() {
     // so a button beyond this family's count can never start a level.
     while (b->onClick.Remove(this, "level")) {
     }
+    // The best result: stars of a win, or the badge of a skip.
+    const int best = i < count ? store().GetInt(SaveKeys::Stars(family, i)) : 0;
+    Show(o, 5, best > 0);
+    Show(o, 6, best < 0);
+    if (rt::Object* row = o.child(5))
+      for (int k = 0; k < 3; ++k)
+        if (rt::Object* star = row->child(static_cast<size_t>(k)))
+          if (rt::Image* im = star->GetComponent<rt::Image>())
+            im->color = k < best ? rt::Color{1, 0.8f, 0.15f, 1} : rt::Color{0.55f, 0.6f, 0.7f, 0.6f};
     if (i >= count) {
       Show(o, 3, false);
       Show(o, 2, false);

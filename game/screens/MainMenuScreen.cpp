@@ -218,9 +218,19 @@ void BuildLevelMap(rt::Runtime& rt, rt::Object* panel, MainMenu* menu, GotoScene
     rt::Image* gone = UiKit::Image(rt, b, "Unavailable", "art/level_button_locked.svg", kCentre, {}, {size, size});
     gone->color = {1, 1, 1, 0.35f};
     gone->raycastTarget = true;
+    // The best stars won, under the button (child 5); a level passed by a skip
+    // wears a video badge instead (child 6).
+    rt::Object* stars = UiKit::Rect(rt, b, "Stars", {0.5f, 0}, {0, -12}, {size, size * 0.3f}, false);
+    for (int k = 0; k < 3; ++k)
+      UiKit::Image(rt, stars, "Star" + std::to_string(k), "art/icon_star.svg", kCentre,
+                   {(k - 1) * size * 0.3f, k == 1 ? -6.0f : 0.0f}, {size * 0.3f, size * 0.3f});
+    rt::Image* skipped = UiKit::Image(rt, b, "Skipped", "art/icon_video.svg", {1, 1}, {-size * 0.1f, -size * 0.1f},
+                                      {size * 0.38f, size * 0.38f});
+    skipped->color = rt::Color::FromHex(0xb48cff);
     current->object().SetActive(false);
     lock->object().SetActive(false);
     gone->object().SetActive(false);
+    skipped->object().SetActive(false);
     levelButtons.emplace_back(button);
   }
   // The pointer: child 0 its resting look, child 1 the look while it flies.

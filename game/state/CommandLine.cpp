@@ -9,6 +9,7 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
       {"--level", "FAMILY:N", "open level N of strips or shapes on the gameplay screen (strips:3)"},
       {"--autoplay", "", "play the solver's taps into the level, then on to the family's last level"},
       {"--one", "", "with --autoplay: stop after the first level"},
+      {"--hint-after", "N", "with --autoplay: after N moves tap the hint button and play no further"},
       {"--screen", "NAME", "open that screen at once (MainMenu, GamePlay, Loading, Splash)"},
       {"--panel", "N", "open the main menu on panel N (0 home, 1 skins, 2 level map)"},
       {"--family", "NAME", "strips or shapes: the family of the level map (and of --screen GamePlay)"},

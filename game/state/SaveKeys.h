@@ -13,6 +13,8 @@
 // "currentStreak"              int     0        next daily reward slot, 0..6
 // "lastClaimTime"              string  none     moment of the last daily claim; deleted on a streak reset
 // "Item0".."Item3"             int     0        power counts: Bomb, Screw, Plate, Timer
+// "Hints"                      int     free     hints left; until first written, "play.hint.free"
+// "Stars"+family+level         int     0        best result of a level (0-based): 1..3 stars won, -1 passed by a skip, 0 neither
 // "Unlock_Levels"+family       int     0        newest unlocked level (0-based) of "Strips" / "Shapes"
 // "Pre_Level"+family           int     0        level the map's pointer last moved to
 // "BG", "Board", "Screw"       int     0        selected skin indices (skin id - 1)
@@ -42,6 +44,10 @@ struct SaveKeys {
 
   // "Item0".."Item3", indexed by Shop_Type.
   static std::string Item(int shopType) { return "Item" + std::to_string(shopType); }
+  static constexpr const char* Hints = "Hints";
+  static std::string Stars(LevelType family, int level) {
+    return std::string("Stars") + LevelTypeName(family) + std::to_string(level);
+  }
   static std::string UnlockLevels(LevelType family) { return std::string("Unlock_Levels") + LevelTypeName(family); }
   static std::string Onboarding(LevelType family) { return std::string("Onboarding") + LevelTypeName(family); }
   static std::string PreLevel(LevelType family) { return std::string("Pre_Level") + LevelTypeName(family); }

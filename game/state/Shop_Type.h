@@ -1,4 +1,5 @@
-// Power kind; also the index of the power's saved count "Item0".."Item3".
+// What the power shop sells: a power, whose index is also that of its saved
+// count "Item0".."Item3", or hints (their count is "Hints").
 #pragma once
 
-enum class Shop_Type { Bomb = 0, Screw = 1, Plate = 2, Timer = 3 };
+enum class Shop_Type { Bomb = 0, Screw = 1, Plate = 2, Timer = 3, Hint = 4 };
