@@ -37,6 +37,13 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
+namespace {
+// The result cards: their top edge this far under the safe area's top (under
+// the top bar's row of buttons), and their size, in canvas units.
+constexpr float kResultCardTop = 195;
+constexpr rt::Vec2 kResultCard{960, 790};
+}  // namespace
+
 void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
   if (GameManager::Instance) return;
   rt::Object* o = rt.CreateObject("GameManager", nullptr, false);
@@ -139,10 +146,18 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
                                    {100, -110}, {144, 144});
   rt::Text* levelNo = UiKit::Label(rt, hud, "LevelNo", "LEVEL 1", 64, top, {0, -95}, {600, 90});
   rt::Text* timer = UiKit::Label(rt, hud, "Timer", "", 52, top, {0, -170}, {400, 70});
-  rt::Object* coinBar = UiKit::Rect(rt, hud, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
-  coinBar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
-  rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
-  rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
+  // The coin counter at the top right; the win panel carries one at the same place.
+  auto coinCounter = [&](rt::Object* parent) {
+    rt::Object* bar = UiKit::Rect(rt, parent, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
+    bar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
+    rt::Image* icon = UiKit::Image(rt, bar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
+    rt::Text* count = UiKit::Label(rt, bar, "Count", "0", 48, centre, {30, 2}, {200, 80});
+    bar->AddComponent<CoinBar>([&](CoinBar& b) {
+      b.CoinText = count;
+      b.CoinPos = &icon->object();
+    });
+  };
+  coinCounter(hud);
   rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
                                    {-100, -260}, {144, 144});
 
@@ -172,13 +187,17 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     powerLabels[i] = UiKit::Label(rt, &powerButtons[i]->object(), "Count", "Ad", 40, {1, 0}, {-22, 26}, {90, 56});
   }
 
-  // Result panels: the dim over the whole screen, the card inside the safe area.
+  // Result panels: the dim over the whole screen, the card inside the safe
+  // area just under the top bar's row of buttons, long enough to cover the
+  // power buttons while the medium banner takes the bottom of the screen.
   auto panel = [&](const char* name, const char* title) {
     rt::Object* p = UiKit::Fill(rt, panels, name, false);
     p->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
-    rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, p), "Card", centre, {0, 40}, {860, 900});
-    card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 900}); });
-    rt::Text* t = UiKit::Label(rt, card, "Title", title, 76, top, {0, -130}, {800, 120});
+    rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, p), "Card", top, {0, -kResultCardTop - kResultCard.y / 2},
+                                   kResultCard);
+    card->AddComponent<rt::Image>(
+        [](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {kResultCard.x, kResultCard.y}); });
+    rt::Text* t = UiKit::Label(rt, card, "Title", title, 76, top, {0, -100}, {800, 120});
     t->color = rt::Color::FromHex(0x3b4a6b);
     t->outline = 0;
     return card;
@@ -196,6 +215,13 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   movesText->color = rt::Color::FromHex(0x3b4a6b);
   movesText->outline = 0;
   rt::Object* lose = panel("LevelFail", "Time's up!");
+  rt::Text* loseLine = UiKit::Label(rt, lose, "Line", "Try it again, or skip it with a video", 40, centre, {0, 180},
+                                    {780, 60});
+  loseLine->color = rt::Color::FromHex(0x3b4a6b);
+  loseLine->outline = 0;
+  // The counter the win's coins fly to, over the dim at the top bar counter's
+  // place, so the flight ends on a counter the player can see.
+  coinCounter(win->parent());
   // The result panels carry the medium banner under their card.
   auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
   for (rt::Object* card : {win, lose})
@@ -207,26 +233,23 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   errorText->outline = 0;
 
   rt::Button* next = UiKit::Button(rt, win, "Next", "art/button_green.svg", "art/icon_next.svg", "Next", centre,
-                                   {0, -40}, {520, 180});
+                                   {0, -55}, {520, 170});
   rt::Button* winRetry = UiKit::Button(rt, win, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "", centre,
-                                       {-130, -270}, {200, 150});
+                                       {-130, -245}, {200, 150});
   rt::Button* winHome = UiKit::Button(rt, win, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
-                                      {130, -270}, {200, 150});
+                                      {130, -245}, {200, 150});
   rt::Button* retry = UiKit::Button(rt, lose, "Retry", "art/button_green.svg", "art/icon_retry.svg", "Retry", centre,
-                                    {0, -40}, {520, 180});
-  rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "", centre,
-                                       {-130, -270}, {200, 150});
+                                    {0, 15}, {520, 180});
+  rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "Skip",
+                                       centre, {-150, -205}, {280, 150});
   rt::Button* loseHome = UiKit::Button(rt, lose, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
-                                       {130, -270}, {200, 150});
+                                       {170, -205}, {200, 150});
   rt::Button* errorHome = UiKit::Button(rt, errorCard, "Home", "art/button_orange.svg", "art/icon_home.svg", "Home",
                                         centre, {0, -270}, {420, 160});
 
   // Coin flight pieces.
   SharedObjects::AddWallet(rt);
-  coinBar->AddComponent<CoinBar>([&](CoinBar& b) {
-    b.CoinText = coinText;
-    b.CoinPos = &coinIcon->object();
-  });
+
 
   // Level 1's hand, until the player has followed it once.
   rt.CreateObject("Onboarding")->AddComponent<OnboardingHand>();

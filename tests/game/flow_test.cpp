@@ -8,6 +8,8 @@
 #include <climits>
 
 #include "game/ads/AdsManager.h"
+#include "game/ads/ConsentScreen.h"
+#include "game/economy/CoinHandler.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/play/Level.h"
@@ -30,6 +32,7 @@
 #include "platform/core/settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/device/device.h"
+#include "platform/services/services.h"
 #include "platform/render/animator.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shape_art.h"
@@ -601,6 +604,83 @@ TEST_F(Flow, EveryButtonOfTheScreensAndTheirPanelsIs48DpOrMore) {
   runtime.LoadScreen("MainMenu");
   driver.Frames(3);
   check("MainMenu");
+}
+
+// The result panels with the banners as a player gets them (the medium one
+// under the card), on a phone and a tablet: the card starts under the top
+// bar's buttons and covers the power buttons it lies over wholly, the win's
+// coins fly to a counter drawn over the dim and clear of the card, and the
+// loss card's title is followed by its words, not by an empty band.
+TEST(ResultPanels, TheCardsLeaveTheTopBarAndTheCoinCounterInSightAndHideThePowerButtons) {
+  const rt::Vec2 sizes[] = {{1080, 1920}, {1536, 2048}};
+  for (bool won : {true, false}) {
+    for (rt::Vec2 size : sizes) {
+      SCOPED_TRACE(std::string(won ? "win " : "loss ") + std::to_string(size.x) + "x" + std::to_string(size.y));
+      rt::Log::SetConsole(false);
+      GameManager::Instance = nullptr;
+      AdsManager::ResetRunState();
+      rt::Runtime runtime(Config());
+      rt::HeadlessDriver driver(runtime);
+      rt::AddServiceClients(runtime);
+      rt::AddPhysics(runtime);
+      LevelBuilder::Install(runtime);
+      RegisterScreens(runtime);
+      rt::UiSystem::Install(runtime);
+      rt::Device::Of(runtime).SetScreenSize(size);
+      runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([&](AdsManager& m) {
+        ConfigureAdsManager(m, runtime.settings());
+      });
+      SharedObjects::EnsureGameManager(runtime);
+      GameManager::Instance->Mode = LevelType::Strips;
+      GameManager::Instance->LevelNo = 3;
+      runtime.LoadScreen("GamePlay");
+      LevelController* lc = nullptr;
+      ASSERT_TRUE(driver.RunUntil([&] {
+        lc = runtime.FindComponent<LevelController>();
+        return lc && lc->currentLevel && AdsManager::isMediumBannerLoaded && AdsManager::isSmallBannerLoadedFirst;
+      }, 10));
+      lc->LevelDone(won);
+      driver.Frames(20);
+      rt::Object* panel = won ? lc->LevelComp.get() : lc->LevelFail.get();
+      ASSERT_TRUE(panel && panel->activeInHierarchy());
+      EXPECT_GT(rt::Device::Of(runtime).bannerInsetBottom(), 300) << "the medium banner under the card";
+      auto bounds = [](const rt::Object* o) { return o->GetComponent<rt::RectTransform>()->pixelBounds(); };
+      auto apart = [](const rt::Rect& a, const rt::Rect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      };
+      auto inside = [](const rt::Rect& in, const rt::Rect& out) {
+        return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.w <= out.x + out.w + 0.5f &&
+               in.y + in.h <= out.y + out.h + 0.5f;
+      };
+      rt::Object* cardObj = panel->Find("SafeArea")->Find("Card");
+      ASSERT_TRUE(cardObj);
+      const rt::Rect card = bounds(cardObj);
+      rt::Object* hud = runtime.FindObject("HUD");
+      ASSERT_TRUE(hud);
+      for (const char* name : {"Home", "Settings", "CoinBar"})
+        EXPECT_TRUE(apart(card, bounds(hud->Find("SafeArea")->Find(name)))) << name << " stays in sight";
+      for (rt::Ref<rt::Button> b : {lc->Bomb_Btn, lc->Screw_Btn, lc->Plate_Btn, lc->Timer_Btn}) {
+        const rt::Rect r = bounds(&b->object());
+        EXPECT_TRUE(apart(card, r) || inside(r, card)) << b->object().name() << " half under the card";
+      }
+      if (won) {
+        rt::Object* target = CoinHandler::Coin_pos.get();
+        ASSERT_TRUE(target);
+        EXPECT_TRUE(target->IsDescendantOf(panel)) << "drawn over the dim";
+        EXPECT_TRUE(apart(card, bounds(target)));
+        EXPECT_TRUE(inside(bounds(target), {0, 0, size.x, size.y}));
+      } else {
+        // Under the title the card goes on with its words within a small gap.
+        const rt::Rect title = bounds(cardObj->Find("Title"));
+        float next = 1e9f;
+        for (size_t i = 0; i < cardObj->childCount(); ++i)
+          if (rt::Object* child = cardObj->child(i); child != cardObj->Find("Title") && child->activeInHierarchy())
+            next = std::min(next, bounds(child).y);
+        EXPECT_LT(next - (title.y + title.h), 60 * card.w / 960) << "no empty band under the title";
+      }
+      GameManager::Instance = nullptr;
+    }
+  }
 }
 
 }  // namespace

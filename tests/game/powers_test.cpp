@@ -468,11 +468,20 @@ TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
   // The same frame with and without that coin: the card must not hide it.
   runtime.SetTimeScale(0);
   driver.Frame();
-  const rt::Color with = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
+  // Compared over a few pixels around its centre: the coin's light middle is
+  // near the card's cream, its rim and star are not.
+  const rt::Bitmap withCoin = render->ReadPixels();
   coin->SetActive(false);
   driver.Frame();
-  const rt::Color without = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
-  const float change = std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b);
+  const rt::Bitmap withoutCoin = render->ReadPixels();
+  float change = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
+      const rt::Color with = withCoin.At(x, y), without = withoutCoin.At(x, y);
+      change = std::max(change, std::fabs(with.r - without.r) + std::fabs(with.g - without.g) +
+                                    std::fabs(with.b - without.b));
+    }
   EXPECT_GT(change, 0.3f) << "the coin is drawn under the card";
 }
 
