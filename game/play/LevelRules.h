@@ -47,6 +47,7 @@ class LevelRules : public rt::ComponentOf<Self> {
   bool Is_Selected = false;
 
  private:
-  // After the Plate power took a body out: each hole as tappable as the plates now over it say.
-  void RefreshHoles();
+  // After the Plate power took a body out: each hole it covered or pinned as
+  // tappable as the plates now over it say.
+  void RefreshHoles(const std::vector<rt::Ref<Hole>>& holes);
 };

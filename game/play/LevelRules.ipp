@@ -115,14 +115,19 @@ bool LevelRules<Self, Hole>::RemovePlate() {
       level->SetCheckPlates(level->Plates - 1);
     });
   }
+  // Only the holes this plate covered or pinned change; every other hole keeps
+  // what its own latest contacts said.
+  std::vector<rt::Ref<Hole>> touched;
+  for (auto& s : _Screws)
+    if (Hole* h = s.get(); h && h->Touches(&chosen->object())) touched.emplace_back(h);
   // The body leaves the world at once, ending its contacts with the holes' triggers.
   if (auto* body = chosen->object().template GetComponent<rt::RigidBody>()) body->Destroy();
-  RefreshHoles();
+  RefreshHoles(touched);
   return true;
 }
 
 template <class Self, class Hole>
-void LevelRules<Self, Hole>::RefreshHoles() {
-  for (auto& s : _Screws)
+void LevelRules<Self, Hole>::RefreshHoles(const std::vector<rt::Ref<Hole>>& holes) {
+  for (auto& s : holes)
     if (Hole* h = s.get()) h->RefreshClickable();
 }

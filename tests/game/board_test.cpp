@@ -229,6 +229,37 @@ TEST_F(Board, AfterThePlatePowerEachHoleIsAsTappableAsThePlatesOverItSay) {
   EXPECT_TRUE(Hole(4)->IsScrew());
 }
 
+// Holes the power's plate neither covered nor pinned keep what their own
+// latest contacts said (here a hole that a plate hole moved over after another
+// plate's body covered it: tappable), on the main set and on the check set.
+void PlatePowerLeavesUntouchedHoles(Board& board, bool checkSet) {
+  // Plate 0: a bar over holes 0 and 1 (the one the power takes). Plate 1: a
+  // bar over holes 2 and 4 whose body covers hole 3.
+  const std::string text = std::string("{") + (checkSet ? R"("set": "check", )" : "") +
+                           R"("holes": [{"at": [-300, -300], "start": "Screw"}, {"at": [-150, -300], "start": "Screw"},
+           {"at": [0, 300], "start": "Screw"}, {"at": [150, 300]}, {"at": [300, 300], "start": "Screw"},
+           {"at": [300, -300]}],
+           "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [2, 4]}]})";
+  board.Load(text.c_str());
+  auto clickable = [&](int i) -> bool& {
+    return board.level ? board.Hole(i)->isClickable : board.CheckHole(i)->isClickable;
+  };
+  ASSERT_FALSE(clickable(3));
+  clickable(3) = true;  // as a later plate-hole contact would have left it
+  auto& plates = board.level ? board.level->_Plates : board.check->_Plates;
+  std::erase_if(plates, [&](const rt::Ref<Plates>& p) { return p->object().name() != "Plate0"; });
+  ASSERT_TRUE(board.level ? board.level->RemovePlate() : board.check->RemovePlate());
+  board.driver.Frame();
+  EXPECT_TRUE(clickable(3)) << "a hole plate 0 never touched";
+  EXPECT_TRUE(clickable(1)) << "a hole plate 0 pinned, nothing over it now";
+}
+
+TEST_F(Board, ThePlatePowerLeavesHolesItsPlateNeverTouchedAsTheyWere) { PlatePowerLeavesUntouchedHoles(*this, false); }
+
+TEST_F(Board, OnTheCheckSetThePlatePowerLeavesHolesItsPlateNeverTouchedAsTheyWere) {
+  PlatePowerLeavesUntouchedHoles(*this, true);
+}
+
 // Picks the only screw (hole 0), lets a power take it, then taps the empty hole 2.
 void TakeThePickedScrew(Board& board, bool bomb) {
   board.Load(R"({"holes": [{"at": [0, 0], "start": "Screw"}, {"at": [0, 150], "start": "Screw"},
