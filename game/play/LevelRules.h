@@ -39,6 +39,7 @@ class LevelRules : public rt::ComponentOf<Self> {
   bool isSelected() const { return Is_Selected; }
 
   void OnDestroy() override;
+  void OnUpdate() override;
   // The fallen-plate trigger; what becomes of the plate is the set's own step (`Self::Fallen`).
   void OnTriggerEnter(const rt::Contact& contact) override;
 
@@ -50,4 +51,5 @@ class LevelRules : public rt::ComponentOf<Self> {
   // After the Plate power took a body out: each hole it covered or pinned as
   // tappable as the plates now over it say.
   void RefreshHoles(const std::vector<rt::Ref<Hole>>& holes);
+  void SettleBalancedPlates();
 };

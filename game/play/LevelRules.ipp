@@ -2,12 +2,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "LevelController.h"
 #include "LevelRules.h"
 #include "Plates.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/sprite_tweens.h"
@@ -15,6 +17,46 @@
 template <class Self, class Hole>
 void LevelRules<Self, Hole>::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::OnUpdate() {
+  SettleBalancedPlates();
+}
+
+// A plate held by one screw with its weight straight above it is balanced
+// on a knife's edge: a simulation without the world's small disturbances can
+// keep it there for ever. Such a plate, once at rest (asleep), gets a small push to the side
+// its weight leans (the right when it leans nowhere) and swings down.
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::SettleBalancedPlates() {
+  constexpr float kUpright = 0.02f;  // sideways lean, as a share of the distance to the pivot
+  constexpr float kAtRest = 2.0f;    // degrees per second
+  const float push = this->settings().Float("play.balancedPlatePush", 0);
+  if (push <= 0) return;
+  for (auto& p : _Plates) {
+    ::Plates* plate = p.get();
+    if (!plate || plate->fading()) continue;
+    auto* body = plate->object().template GetComponent<rt::RigidBody>();
+    if (!body || !body->inWorld() || body->gravityScale == 0) continue;
+    int joints = 0;
+    rt::Vec2 pivot;
+    for (auto& s : _Screws)
+      if (Hole* h = s.get(); h && h->Screws)
+        for (rt::HingeJoint* j : h->Screws->template GetComponents<rt::HingeJoint>())
+          if (j->connectedBody() == body && j->inWorld()) {
+            ++joints;
+            pivot = j->worldAnchor();
+          }
+    if (joints != 1) continue;
+    const rt::Vec2 lean = body->worldCenterOfMass() - pivot;
+    const float reach = lean.Length();
+    if (reach <= 0 || lean.y <= 0 || std::fabs(lean.x) > kUpright * reach) continue;
+    if (body->awake() || std::fabs(body->angularVelocity()) > kAtRest) continue;  // only once it has come to rest
+    // Leaning right, it turns clockwise (a negative angle).
+    body->SetAngularVelocity(lean.x < 0 ? push : -push);
+    body->WakeUp();
+  }
 }
 
 template <class Self, class Hole>

@@ -229,6 +229,20 @@ TEST_F(Board, AfterThePlatePowerEachHoleIsAsTappableAsThePlatesOverItSay) {
   EXPECT_TRUE(Hole(4)->IsScrew());
 }
 
+// A plate left on one screw with its weight straight above it swings down
+// rather than staying balanced upright (with the push switched on).
+TEST_F(Board, APlateOnOneScrewNeverRestsBalancedAboveIt) {
+  runtime.settings().Set("play.balancedPlatePush", 25.0f);
+  Load(R"({"holes": [{"at": [0, -200], "start": "Screw"}, {"at": [0, 200]}, {"at": [300, -300]}],
+           "plates": [{"layer": 1, "holes": [0, 1]}]})");
+  rt::RigidBody* body = Plate(0)->GetComponent<rt::RigidBody>();
+  ASSERT_TRUE(body && body->inWorld());
+  const rt::Vec2 pivot = Hole(0)->object().position().xy();
+  ASSERT_GT(body->worldCenterOfMass().y, pivot.y) << "it starts upright";
+  driver.RunFor(6);
+  EXPECT_LT(body->worldCenterOfMass().y, pivot.y) << "it hangs below its screw";
+}
+
 // Holes the power's plate neither covered nor pinned keep what their own
 // latest contacts said (here a hole that a plate hole moved over after another
 // plate's body covered it: tappable), on the main set and on the check set.
