@@ -7,6 +7,7 @@
 #include "Level.h"
 #include "platform/core/math.h"
 #include "LevelCheck.h"
+#include "OnboardingHand.h"
 #include "game/ads/AdsManager.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
@@ -147,6 +148,10 @@ void LevelController::Generate_Level() {
 
 void LevelController::OnUpdate() {
   if (!timerIsRunning || isLevelFinalize) return;
+  if (OnboardingHand::Teaching()) {  // level 1's hand shows: the clock waits for the first move
+    DisplayTime(timeRemaining);
+    return;
+  }
   if (timeRemaining > 0) {
     timeRemaining -= time().deltaTime * timerSpeed;
     DisplayTime(timeRemaining);

@@ -158,8 +158,12 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     });
   };
   coinCounter(hud);
-  rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
-                                   {-100, -260}, {144, 144});
+  // Skipping the level for a video, said in words next to the video mark.
+  rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_purple.svg", "art/icon_video.svg", "Skip", {1, 1},
+                                   {-145, -260}, {230, 144});
+  // A smaller mark than the kit's, so mark and word keep apart on the short button.
+  skip->object().Find("Icon")->GetComponent<rt::RectTransform>()->Place(centre, {-62, 4}, {72, 72});
+  skip->object().Find("Label")->GetComponent<rt::RectTransform>()->Place(centre, {32, 4}, {140, 144});
 
   // The four powers in the thumb zone.
   struct Power {

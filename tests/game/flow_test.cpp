@@ -486,6 +486,39 @@ TEST(PlatePatterns, EveryShippedLayerPatternIsKnownAndBadNamesAreRefused) {
     EXPECT_FALSE(rt::ParsePattern(bad, p)) << bad;
 }
 
+// While level 1's hand teaches, the countdown waits for the first move, and
+// the hand never hides the screw or hole it points at.
+TEST_F(Flow, LevelOnesCountdownWaitsForTheFirstMoveAndTheHandHidesNothing) {
+  LevelController* lc = Play(0);
+  ASSERT_TRUE(lc);
+  OnboardingHand* h = runtime.FindComponent<OnboardingHand>();
+  ASSERT_TRUE(h);
+  const float full = lc->currentLevel->Timer;
+  auto clear = [&] {
+    // The hand's picture and the target's lifted screw (radius 1.15 x 48, in the level's units) keep apart.
+    const rt::Vec2 hand = h->hand()->localPosition().xy(), at = h->target()->object().localPosition().xy();
+    const float half = 75;
+    const float dx = std::max({hand.x - half - at.x, at.x - (hand.x + half), 0.0f});
+    const float dy = std::max({hand.y - half - at.y, at.y - (hand.y + half), 0.0f});
+    return std::sqrt(dx * dx + dy * dy) >= 1.15f * 48;
+  };
+  ASSERT_TRUE(driver.RunUntil([&] { return h->target() != nullptr && h->hand() != nullptr; }, 2));
+  for (int i = 0; i < 30; ++i) {
+    driver.RunFor(0.1f);
+    ASSERT_TRUE(h->target() && h->hand());
+    EXPECT_TRUE(clear()) << "at " << i;
+  }
+  EXPECT_FLOAT_EQ(lc->timeRemaining, full) << "the clock waits while the hand shows";
+  Screw* lift = h->target();
+  lift->_click->Click();
+  driver.Frames(3);
+  EXPECT_TRUE(clear()) << "pointing at a hole";
+  EXPECT_FLOAT_EQ(lc->timeRemaining, full) << "a lift is not a move yet";
+  h->target()->_click->Click();
+  driver.RunFor(1);
+  EXPECT_LT(lc->timeRemaining, full - 0.5f) << "the first move starts the clock";
+}
+
 TEST_F(Flow, LevelOnesHandPointsAtAScrewThenAHoleAndIsGoneForGoodOnceFollowed) {
   auto hand = [&] { return runtime.FindComponent<OnboardingHand>(); };
   auto near = [](OnboardingHand* h) {
