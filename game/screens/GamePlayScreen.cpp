@@ -403,8 +403,11 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     std::vector<rt::Ref<rt::Object>> items;
     for (const Offer& o : offers) {
       rt::Object* item = UiKit::Rect(rt, card, std::string("Item_") + o.name, middle, {0, 60}, {760, 400}, false);
-      UiKit::Image(rt, item, "Icon", o.icon, middle, {0, 60}, {240, 240});
-      rt::Text* line = UiKit::Label(rt, item, "Line", o.line, 38, middle, {0, -130}, {760, 70});
+      // The white icon on the power buttons' orange disc reads on the cream card.
+      rt::Image* disc = UiKit::Image(rt, item, "Disc", "art/button_round_orange.svg", middle, {0, 85}, {200, 200});
+      UiKit::Image(rt, &disc->object(), "Icon", o.icon, middle, {0, 4}, {124, 124});
+      // The line sits between the disc and the buy button, clear of both.
+      rt::Text* line = UiKit::Label(rt, item, "Line", o.line, 38, middle, {0, -45}, {760, 60});
       line->color = ink;
       line->outline = 0;
       items.emplace_back(item);

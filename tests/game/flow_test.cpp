@@ -160,6 +160,7 @@ TEST_F(Flow, ASourceStillPlayingSkipsItsOwnRepeat) {
 }
 
 TEST_F(Flow, CountdownLabelAndTheLossOnTheFrameAfterZero) {
+  runtime.store().SetInt(SaveKeys::Onboarding(LevelType::Strips), 1);  // taught already: level 1's clock runs
   LevelController* lc = Play(0);
   ASSERT_TRUE(lc && lc->timerIsRunning);
   const float dt = 1.0f / 60.0f;
@@ -423,6 +424,7 @@ TEST_F(Flow, HapticsSwitchSilencesThePulseAndSwitchingOnGivesOne) {
 }
 
 TEST_F(Flow, RelaxedCountdownRunsAtHalfSpeedFromTheNextLevelLoad) {
+  runtime.store().SetInt(SaveKeys::Onboarding(LevelType::Strips), 1);  // taught already: level 1's clock runs
   LevelController* lc = Play(0);
   ASSERT_TRUE(lc && lc->timerIsRunning);
   const float full = lc->timeRemaining;

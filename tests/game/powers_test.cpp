@@ -89,6 +89,7 @@ class Powers : public ::testing::Test, private FreshRun {
     rt::Object& root = runtime.templates().Create(LevelController::LevelPath(false, 0), "Fixture");
     LevelBuilder::Build(runtime, data, root);
     runtime.store().SetInt(SaveKeys::CoinCounter, coins);
+    runtime.store().SetInt(SaveKeys::Onboarding(LevelType::Strips), 1);  // the fixture stands in for level 1: no hand
     GamePlayScreen::Build(runtime);
     driver.RunFor(0.8f);  // holes set up at 0.1 s, plates free at 0.5 s
     lc = runtime.FindComponents<LevelController>().at(0);
@@ -499,6 +500,22 @@ TEST_F(Powers, TheShopsLinesFitTheirBoxesAndItsCloseCrossIsAFingerWide) {
     const float box = line->GetComponent<rt::RectTransform>()->rect().w;
     EXPECT_LE(render->context().MeasureText(text->text, text->StyleAt(1)).x, box - 40) << "clear of the card's border";
   }
+  // The offer on show: its line clear of the buy button and of its icon.
+  lc->Shop_Panel->SetActive(true);
+  card->Find("Item_Plate")->SetActive(true);
+  driver.Frame();
+  auto bounds = [](const rt::Object* o) { return o->GetComponent<rt::RectTransform>()->pixelBounds(); };
+  auto apart = [](const rt::Rect& a, const rt::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  rt::Object* plate = card->Find("Item_Plate");
+  const rt::Rect line = bounds(plate->Find("Line"));
+  for (const char* other : {"Coin_Btn", "Rewarded_Btn", "Balance"})
+    EXPECT_TRUE(apart(line, bounds(card->Find(other)))) << other;
+  rt::Object* icon = plate->Find("Disc")->Find("Icon");
+  ASSERT_TRUE(icon) << "the icon stands on a disc of its own";
+  EXPECT_TRUE(apart(line, bounds(plate->Find("Disc"))));
+  EXPECT_TRUE(apart(bounds(plate->Find("Disc")), bounds(card->Find("Balance"))));
 }
 
 // Two taps on the win panel's buttons in one frame: the first one's load stands.
