@@ -175,14 +175,17 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
                           {"Screw", "art/icon_screw.svg", -120},
                           {"Plate", "art/icon_plate.svg", 120},
                           {"Timer", "art/icon_timer.svg", 360}};
+  rt::Object* powerRow = UiKit::Fill(rt, hud, "PowerRow");
   rt::Button* powerButtons[4];
   rt::Text* powerLabels[4];
   for (int i = 0; i < 4; ++i) {
-    powerButtons[i] = UiKit::Button(rt, hud, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
+    powerButtons[i] = UiKit::Button(rt, powerRow, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
                                     powers[i].icon, "", bottom, {powers[i].x, 170}, {180, 180});
     if (i == 0) {
       // The bomb button's child 1 (after its icon) is its cool-down overlay.
-      rt::Image* cooldown = UiKit::Image(rt, &powerButtons[0]->object(), "Cooldown", "", centre, {}, {180, 180});
+      // Round like the button, so only the button darkens while it cools down.
+      rt::Image* cooldown =
+          UiKit::Image(rt, &powerButtons[0]->object(), "Cooldown", "art/button_round_grey.svg", centre, {}, {180, 180});
       cooldown->color = {0, 0, 0, 0.45f};
       cooldown->type = rt::ImageType::Filled;
       cooldown->fillMethod = rt::FillMethod::Radial;
@@ -303,8 +306,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     const float blastRadius = cfg.Float("powers.bomb.blastRadius", 1.6f);
     const rt::Vec2 middle{0.5f, 0.5f};
 
-    // The aiming strip above the power buttons: the slider `sd`, the drop button and a hint.
-    rt::Object* aim = UiKit::Rect(rt, hud, "BombAim", {0.5f, 0}, {0, 330}, {1000, 130}, false);
+    // The aiming strip under the board, in the power buttons' place while it
+    // shows: the slider `sd`, the drop button and a hint above them.
+    rt::Object* aim = UiKit::Rect(rt, hud, "BombAim", {0.5f, 0}, {0, 105}, {1000, 130}, false);
     rt::Image* track = UiKit::Image(rt, aim, "Track", "art/bar_back.svg", middle, {-130, 0}, {640, 56});
     track->preserveAspect = false;
     track->raycastTarget = true;
@@ -322,7 +326,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     });
     sd->SetValueWithoutNotify(0);
     rt::Button* drop = UiKit::Button(rt, aim, "Drop", "art/button_red.svg", "", "DROP", middle, {380, 0}, {240, 144});
-    UiKit::Label(rt, aim, "Hint", "Slide or drag the bomb over a screw, then DROP", 38, middle, {0, 110}, {1000, 60});
+    UiKit::Label(rt, aim, "Hint", "Slide or drag the bomb over a screw, then DROP", 36, middle, {0, 112}, {1000, 50});
 
     // The bomb, at rest above the board (world units).
     rt::Object* rest = rt.CreateObject("BombRest");
@@ -375,6 +379,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
       b.RB = body;
       b.sd = sd;
       b.Drop = drop;
+      b.PowerRow = powerRow;
       b.aimHalfWidth = cfg.Float("powers.bomb.aimHalfWidth", 4.2f);
       b.lostBelowY = cfg.Float("powers.bomb.lostBelowY", -11);
     });

@@ -24,6 +24,7 @@
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/device/device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/ad_network_client.h"
 #include "platform/services/headless_ad_presenter.h"
@@ -484,6 +485,35 @@ TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
                                     std::fabs(with.b - without.b));
     }
   EXPECT_GT(change, 0.3f) << "the coin is drawn under the card";
+}
+
+// Aiming the bomb: the hint, the slider and DROP stand under the board, in
+// the power buttons' place (the buttons step aside until the bomb is back),
+// and the cooling bomb button darkens in its own round shape.
+TEST_F(Powers, TheBombsAimingStripStandsUnderTheBoardInThePowerButtonsPlace) {
+  Start();
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  runtime.store().SetInt(SaveKeys::Item(0), 1);
+  ASSERT_TRUE(PowerButton(0)->Click());
+  driver.Frame();
+  rt::Object* aim = &bomb->sd->object();
+  ASSERT_TRUE(Shown(aim));
+  auto bounds = [](const rt::Object* o) { return o->GetComponent<rt::RectTransform>()->pixelBounds(); };
+  const rt::Rect safe = rt::Device::Of(runtime).safeArea();
+  const float safeBottom = 1920 - safe.y;  // pixels, y down
+  const float boardBottom = safeBottom - runtime.settings().Float("play.view.bottom", 260);
+  for (const char* part : {"Hint", "Track", "Drop"}) {
+    const rt::Rect r = bounds(aim->Find(part));
+    EXPECT_GE(r.y, boardBottom - 0.5f) << part << " reaches over the board";
+    EXPECT_LE(r.y + r.h, safeBottom + 0.5f) << part;
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(Shown(&PowerButton(i)->object())) << "the strip takes the buttons' place";
+  bomb->DropBomb();
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 5));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Shown(&PowerButton(i)->object())) << "back with the bomb";
+  rt::Image* overlay = PowerButton(0)->object().child(1)->GetComponent<rt::Image>();
+  EXPECT_TRUE(Shown(&overlay->object()));
+  EXPECT_FALSE(overlay->sprite.path().empty()) << "a round shade, not a square";
 }
 
 TEST_F(Powers, TheShopsLinesFitTheirBoxesAndItsCloseCrossIsAFingerWide) {
