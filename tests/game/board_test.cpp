@@ -206,6 +206,22 @@ TEST_F(Board, TheHoleTriggerFollowsTheLatestPlateEvent) {
   EXPECT_EQ(hole->_Plate.size(), listed);
 }
 
+// Only a screw driven into an empty hole counts as a move: lifting, setting
+// down and re-picking another screw do not.
+TEST_F(Board, OnlyAScrewMovedIntoAnEmptyHoleIsAMove) {
+  Load(kFixture);
+  Tap(0);  // lift
+  Tap(3);  // another screw: the first goes down, this one is lifted
+  EXPECT_EQ(level->Screw_Pick.get(), Hole(3));
+  Tap(1);  // and another
+  Tap(1);  // set down
+  EXPECT_FALSE(level->isSelected());
+  EXPECT_EQ(level->Moves, 0);
+  Tap(0), Tap(2);  // into the free hole
+  EXPECT_TRUE(Hole(2)->IsScrew());
+  EXPECT_EQ(level->Moves, 1);
+}
+
 // --- powers on the board
 
 TEST_F(Board, AfterThePlatePowerEachHoleIsAsTappableAsThePlatesOverItSay) {
