@@ -38,6 +38,7 @@
 #include "platform/render/shape_art.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -97,6 +98,39 @@ class Flow : public ::testing::Test {
   rt::Runtime runtime;
   rt::HeadlessDriver driver;
 };
+
+// An off switch reads as off at a glance: its whole button turns grey, not
+// only a slash over the green face. And both buttons that skip a level say so
+// next to their video mark.
+TEST_F(Flow, OffSwitchesTurnGreyAndTheSkipButtonsSaySkip) {
+  Play(0);
+  PlayerSwitches* switches = Switches();
+  ASSERT_TRUE(switches);
+  rt::Object* panel = GameManager::Instance->Setting_Pannel.get();
+  SounOnOff* toggles = panel->GetComponent<SounOnOff>();
+  toggles->Sound->Click();
+  driver.Frame();
+  rt::Object* off = toggles->S_Cancel.get();
+  ASSERT_TRUE(off->activeInHierarchy());
+  const rt::Image* shade = off->GetComponent<rt::Image>();
+  ASSERT_TRUE(shade);
+  EXPECT_NE(shade->sprite.path().find("grey"), std::string::npos) << shade->sprite.path();
+  const rt::Rect face = toggles->Sound->object().GetComponent<rt::RectTransform>()->rect();
+  const rt::Rect grey = off->GetComponent<rt::RectTransform>()->rect();
+  EXPECT_GE(grey.w, face.w);
+  EXPECT_GE(grey.h, face.h);
+  EXPECT_TRUE(off->Find("Mark")) << "and struck through";
+  GameManager::Instance->Settings(false);
+
+  LevelController* lc = runtime.FindComponent<LevelController>();
+  for (rt::Object* skip : {runtime.FindObject("HUD")->Find("SafeArea")->Find("Skip"), lc->LevelFail->Find("Skip")}) {
+    ASSERT_TRUE(skip);
+    rt::Object* label = skip->Find("Label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->GetComponent<rt::Text>()->text, "Skip");
+    EXPECT_EQ(skip->Find("Icon")->GetComponent<rt::Image>()->sprite.path(), "art/icon_video.svg");
+  }
+}
 
 TEST_F(Flow, SoundTogglesClickOnlyWhenSwitchingEffectsOff) {
   Play(0);
