@@ -30,6 +30,7 @@ class LevelController : public rt::ComponentOf<LevelController> {
   rt::Ref<rt::Text> Timer;
   bool isLevelFinalize = false;
   rt::Ref<rt::Object> LevelComp, LevelFail;
+  rt::Ref<rt::Object> Skip_Btn;  // the top bar's skip button, put away under a result panel
   rt::Ref<rt::Text> MovesText;  // the win panel's "9 moves, par 9"
   rt::Ref<rt::Object> coin_pos;
   rt::Ref<rt::Object> LevelParent;

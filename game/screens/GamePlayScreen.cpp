@@ -40,8 +40,8 @@
 namespace {
 // The result cards: their top edge this far under the safe area's top (under
 // the top bar's row of buttons), and their size, in canvas units.
-constexpr float kResultCardTop = 195;
-constexpr rt::Vec2 kResultCard{960, 790};
+constexpr float kResultCardTop = 185;
+constexpr rt::Vec2 kResultCard{1060, 790};
 }  // namespace
 
 void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
@@ -160,10 +160,10 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   coinCounter(hud);
   // Skipping the level for a video, said in words next to the video mark.
   rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_purple.svg", "art/icon_video.svg", "Skip", {1, 1},
-                                   {-145, -260}, {230, 144});
+                                   {-150, -260}, {220, 144});
   // A smaller mark than the kit's, so mark and word keep apart on the short button.
-  skip->object().Find("Icon")->GetComponent<rt::RectTransform>()->Place(centre, {-62, 4}, {72, 72});
-  skip->object().Find("Label")->GetComponent<rt::RectTransform>()->Place(centre, {32, 4}, {140, 144});
+  skip->object().Find("Icon")->GetComponent<rt::RectTransform>()->Place(centre, {-58, 4}, {72, 72});
+  skip->object().Find("Label")->GetComponent<rt::RectTransform>()->Place(centre, {30, 4}, {136, 144});
 
   // The four powers in the thumb zone.
   struct Power {
@@ -276,6 +276,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.LevelComp = panelOf(win);
     c.MovesText = movesText;
     c.LevelFail = panelOf(lose);
+    c.Skip_Btn = &skip->object();
     c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
     c.coin_pos = &earnedCoin->object();

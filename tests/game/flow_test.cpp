@@ -728,9 +728,12 @@ TEST(ResultPanels, TheCardsLeaveTheTopBarAndTheCoinCounterInSightAndHideThePower
       ASSERT_TRUE(hud);
       for (const char* name : {"Home", "Settings", "CoinBar"})
         EXPECT_TRUE(apart(card, bounds(hud->Find("SafeArea")->Find(name)))) << name << " stays in sight";
-      for (rt::Ref<rt::Button> b : {lc->Bomb_Btn, lc->Screw_Btn, lc->Plate_Btn, lc->Timer_Btn}) {
-        const rt::Rect r = bounds(&b->object());
-        EXPECT_TRUE(apart(card, r) || inside(r, card)) << b->object().name() << " half under the card";
+      rt::Object* topSkip = hud->Find("SafeArea")->Find("Skip");
+      for (rt::Object* b : {&lc->Bomb_Btn->object(), &lc->Screw_Btn->object(), &lc->Plate_Btn->object(),
+                            &lc->Timer_Btn->object(), topSkip}) {
+        if (!b->activeInHierarchy()) continue;
+        const rt::Rect r = bounds(b);
+        EXPECT_TRUE(apart(card, r) || inside(r, card)) << b->name() << " half under the card";
       }
       if (won) {
         rt::Object* target = CoinHandler::Coin_pos.get();
