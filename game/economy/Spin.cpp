@@ -46,6 +46,9 @@ void Spin::SpinButtonCheck() {
 }
 
 void Spin::Spin_Click() {
+  // Only the wheel of the page on show spins: another page's button may still
+  // be in sight while the page bar moves, and it takes nothing.
+  if (!isActiveAndEnabled()) return;
   CoinHandler* coins = CoinHandler::Instance.get();
   if (!coins || coins->Check_Coins() < Spin_price || alreadyRun) return;
   // Nothing left to win: nothing is taken either.
@@ -80,6 +83,9 @@ void Spin::Highlight(UnlockItem* tile, bool on) {
 
 rt::Routine Spin::SpinCoin(int win, std::vector<rt::Ref<UnlockItem>> WiningList, bool isLast) {
   spinning_ = WiningList;
+  // The prize is settled now, but no tile on the wheel is chosen before the show ends.
+  for (const rt::Ref<UnlockItem>& t : spinning_)
+    if (UnlockItem* tile = t.get()) tile->onWheel = true;
   lit_ = -1;
   if (const UnlockItem* first = WiningList[static_cast<size_t>(win)].get())
     prizeKey_ = SaveKeys::SkinOwned(first->GetId(), first->itemId);
@@ -114,6 +120,8 @@ rt::Routine Spin::SpinCoin(int win, std::vector<rt::Ref<UnlockItem>> WiningList,
 
 // The prize is unlocked, the lists rebuilt and the button re-armed.
 void Spin::Award() {
+  for (const rt::Ref<UnlockItem>& t : spinning_)
+    if (UnlockItem* tile = t.get()) tile->onWheel = false;
   if (UnlockItem* prize = spinning_.empty() ? nullptr : spinning_.front().get())
     prize->PurchaseIt();
   else if (!prizeKey_.empty())
@@ -128,6 +136,7 @@ void Spin::Award() {
 }
 
 void Spin::OnDisable() {
+  if (rt::Button* b = spinButton.get()) b->interactable = false;  // back on with its page
   if (spinning_.empty()) return;
   // The routine ends with the component; what it still owed is done now.
   if (lit_ >= 0) Highlight(spinning_[static_cast<size_t>(lit_)].get(), false);

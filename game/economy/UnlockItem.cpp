@@ -59,7 +59,7 @@ void UnlockItem::PurchaseIt() {
 }
 
 void UnlockItem::SelectItem() {
-  if (!CheckItem_Purchase()) return;
+  if (!CheckItem_Purchase() || onWheel) return;
   const std::string k = GetId();
   // The old selection's flag, the new one's and the kind's index change together.
   rt::KeyValueStore::Transaction select(store());

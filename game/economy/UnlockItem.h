@@ -25,6 +25,7 @@ class UnlockItem : public rt::ComponentOf<UnlockItem> {
   int itemId = 1;                // the skin's number within its kind, from 1
   bool BG = false, Board = false, Screw = false;  // the tile's kind: exactly one is set
   rt::Ref<rt::Button> Btn;       // the tile's own button, taken when it first becomes active
+  bool onWheel = false;          // a spin's show is running over this tile: it can't be chosen yet
 
   // "BG", "Board" or "Screw".
   std::string GetId() const;

@@ -29,6 +29,8 @@ void BombExplode::OnEnable() {
     s->interactable = true;
     s->SetValueWithoutNotify(0);
   }
+  // The aiming strip sits under the board, in the power buttons' place.
+  if (rt::Object* row = PowerRow.get()) row->SetActive(false);
   object().SetLocalPosition({0, 0, object().localPosition().z});
 }
 
@@ -114,6 +116,7 @@ void BombExplode::Reset_Bomb() {
   dropped_ = false;
   object().SetLocalPosition({0, 0, 0});
   if (rt::Slider* s = sd.get()) s->object().SetActive(false);
+  if (rt::Object* row = PowerRow.get()) row->SetActive(true);
   // Back at rest: hidden until the bomb button shows it again.
   object().SetActive(false);
 }

@@ -29,6 +29,7 @@ class BombExplode : public rt::ComponentOf<BombExplode>, public rt::PointerHandl
   rt::Ref<rt::RigidBody> RB;
   rt::Ref<rt::Slider> sd;  // -1..1 across the aiming range
   rt::Ref<rt::Button> Drop;  // the DROP button: usable once per bomb shown
+  rt::Ref<rt::Object> PowerRow;  // the power buttons, whose place the aiming strip takes while it shows
   // --- configured
   float aimHalfWidth = 4;   // how far the bomb may be moved either side of its rest spot (local units)
   float lostBelowY = -12;   // world height under which a falling bomb has missed everything

@@ -53,6 +53,8 @@ class HoleRules : public rt::ComponentOf<Self> {
   void Remove_Lock();
   // Tappable unless a plate body lies over the hole without that plate's hole there.
   void RefreshClickable();
+  // The plate's body covers this hole or one of its holes lies over it.
+  bool Touches(const rt::Object* plate) const;
 
   void OnStart() override;
 

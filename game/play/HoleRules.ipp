@@ -120,6 +120,13 @@ void HoleRules<Self, LevelT>::RefreshClickable() {
 }
 
 template <class Self, class LevelT>
+bool HoleRules<Self, LevelT>::Touches(const rt::Object* plate) const {
+  return std::any_of(coveredBy.begin(), coveredBy.end(), [&](const rt::Ref<rt::Object>& o) { return o.get() == plate; }) ||
+         std::any_of(_Plate.begin(), _Plate.end(),
+                     [&](const rt::Ref<PlateCheck>& m) { return m && m->object().parent() == plate; });
+}
+
+template <class Self, class LevelT>
 void HoleRules<Self, LevelT>::SetClick() {
   if (!isClickable) return;
   if (LookType == Lock::Reward) {

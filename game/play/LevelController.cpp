@@ -8,6 +8,7 @@
 #include "Level.h"
 #include "platform/core/math.h"
 #include "LevelCheck.h"
+#include "OnboardingHand.h"
 #include "game/ads/AdsManager.h"
 #include "game/economy/CoinHandler.h"
 #include "game/economy/Shop.h"
@@ -157,6 +158,10 @@ void LevelController::Generate_Level() {
 
 void LevelController::OnUpdate() {
   if (!timerIsRunning || isLevelFinalize) return;
+  if (OnboardingHand::Teaching()) {  // level 1's hand shows: the clock waits for the first move
+    DisplayTime(timeRemaining);
+    return;
+  }
   if (timeRemaining > 0) {
     timeRemaining -= time().deltaTime * timerSpeed;
     DisplayTime(timeRemaining);
@@ -187,6 +192,8 @@ void LevelController::LevelDone(bool val) {
   rt::Log::Write(std::string("Level Comp  ") + (val ? "True" : "False"));
   if (isLevelFinalize) return;
   isLevelFinalize = true;
+  // The result panel has the level's way on; the top bar's skip would only peek out under its card.
+  if (rt::Object* skip = Skip_Btn.get()) skip->SetActive(false);
   SoundManager* sound = SoundManager::Instance.get();
   if (!val) {
     if (sound) sound->PlaySingleSound(2, false);

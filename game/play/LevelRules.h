@@ -49,6 +49,7 @@ class LevelRules : public rt::ComponentOf<Self> {
   void RecordMove();
 
   void OnDestroy() override;
+  void OnUpdate() override;
   // The fallen-plate trigger; what becomes of the plate is the set's own step (`Self::Fallen`).
   void OnTriggerEnter(const rt::Contact& contact) override;
 
@@ -72,6 +73,8 @@ class LevelRules : public rt::ComponentOf<Self> {
   };
   MoveSaved undo_;
   rt::Routine SettleUndo(MoveSaved saved);
-  // After the Plate power took a body out: each hole as tappable as the plates now over it say.
-  void RefreshHoles();
+  // After the Plate power took a body out: each hole it covered or pinned as
+  // tappable as the plates now over it say.
+  void RefreshHoles(const std::vector<rt::Ref<Hole>>& holes);
+  void SettleBalancedPlates();
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "LevelController.h"
 #include "LevelRules.h"
@@ -16,6 +17,46 @@
 template <class Self, class Hole>
 void LevelRules<Self, Hole>::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
+}
+
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::OnUpdate() {
+  SettleBalancedPlates();
+}
+
+// A plate held by one screw with its weight straight above it is balanced
+// on a knife's edge: a simulation without the world's small disturbances can
+// keep it there for ever. Such a plate, once at rest (asleep), gets a small push to the side
+// its weight leans (the right when it leans nowhere) and swings down.
+template <class Self, class Hole>
+void LevelRules<Self, Hole>::SettleBalancedPlates() {
+  constexpr float kUpright = 0.02f;  // sideways lean, as a share of the distance to the pivot
+  constexpr float kAtRest = 2.0f;    // degrees per second
+  const float push = this->settings().Float("play.balancedPlatePush", 0);
+  if (push <= 0) return;
+  for (auto& p : _Plates) {
+    ::Plates* plate = p.get();
+    if (!plate || plate->fading()) continue;
+    auto* body = plate->object().template GetComponent<rt::RigidBody>();
+    if (!body || !body->inWorld() || body->gravityScale == 0) continue;
+    int joints = 0;
+    rt::Vec2 pivot;
+    for (auto& s : _Screws)
+      if (Hole* h = s.get(); h && h->Screws)
+        for (rt::HingeJoint* j : h->Screws->template GetComponents<rt::HingeJoint>())
+          if (j->connectedBody() == body && j->inWorld()) {
+            ++joints;
+            pivot = j->worldAnchor();
+          }
+    if (joints != 1) continue;
+    const rt::Vec2 lean = body->worldCenterOfMass() - pivot;
+    const float reach = lean.Length();
+    if (reach <= 0 || lean.y <= 0 || std::fabs(lean.x) > kUpright * reach) continue;
+    if (body->awake() || std::fabs(body->angularVelocity()) > kAtRest) continue;  // only once it has come to rest
+    // Leaning right, it turns clockwise (a negative angle).
+    body->SetAngularVelocity(lean.x < 0 ? push : -push);
+    body->WakeUp();
+  }
 }
 
 template <class Self, class Hole>
@@ -117,15 +158,20 @@ bool LevelRules<Self, Hole>::RemovePlate() {
       level->SetCheckPlates(level->Plates - 1);
     });
   }
+  // Only the holes this plate covered or pinned change; every other hole keeps
+  // what its own latest contacts said.
+  std::vector<rt::Ref<Hole>> touched;
+  for (auto& s : _Screws)
+    if (Hole* h = s.get(); h && h->Touches(&chosen->object())) touched.emplace_back(h);
   // The body leaves the world at once, ending its contacts with the holes' triggers.
   if (auto* body = chosen->object().template GetComponent<rt::RigidBody>()) body->Destroy();
-  RefreshHoles();
+  RefreshHoles(touched);
   return true;
 }
 
 template <class Self, class Hole>
-void LevelRules<Self, Hole>::RefreshHoles() {
-  for (auto& s : _Screws)
+void LevelRules<Self, Hole>::RefreshHoles(const std::vector<rt::Ref<Hole>>& holes) {
+  for (auto& s : holes)
     if (Hole* h = s.get()) h->RefreshClickable();
 }
 

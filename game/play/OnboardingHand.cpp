@@ -16,6 +16,7 @@
 namespace {
 
 constexpr float kHandSize = 150;  // world units, as the holes (84) and screws (96)
+constexpr float kScrewReach = 56;  // a lifted screw's radius (1.15 x 48), and a little room
 
 bool Tappable(const Screw& s) { return s.isActiveAndEnabled() && s.isClickable && s.LookType == Lock::Unlock; }
 
@@ -79,10 +80,11 @@ void OnboardingHand::PointAt(rt::Object* at) {
     hand_ = h;
   }
   hand_->SetActive(true);
-  // The fingertip (near the top of the picture) touches the hole, bobbing a little.
+  // The fingertip (the top of the picture) touches the screw's rim from below,
+  // bobbing a little, so the hand never hides what it points at.
   const float bob = 10 * (1 + std::sin(static_cast<float>(time().time) * 5));
   const rt::Vec3 hole = at->localPosition();
-  hand_->SetLocalPosition({hole.x + kHandSize * 0.14f, hole.y - kHandSize * 0.44f - bob, hole.z});
+  hand_->SetLocalPosition({hole.x + kHandSize * 0.14f, hole.y - kScrewReach - kHandSize * 0.5f - bob, hole.z});
 }
 
 void OnboardingHand::Finish() {

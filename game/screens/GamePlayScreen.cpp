@@ -38,6 +38,13 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
+namespace {
+// The result cards: their top edge this far under the safe area's top (under
+// the top bar's row of buttons), and their size, in canvas units.
+constexpr float kResultCardTop = 185;
+constexpr rt::Vec2 kResultCard{1060, 790};
+}  // namespace
+
 void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
   if (GameManager::Instance) return;
   rt::Object* o = rt.CreateObject("GameManager", nullptr, false);
@@ -140,12 +147,24 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
                                    {100, -110}, {144, 144});
   rt::Text* levelNo = UiKit::Label(rt, hud, "LevelNo", "LEVEL 1", 64, top, {0, -95}, {600, 90});
   rt::Text* timer = UiKit::Label(rt, hud, "Timer", "", 52, top, {0, -170}, {400, 70});
-  rt::Object* coinBar = UiKit::Rect(rt, hud, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
-  coinBar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
-  rt::Image* coinIcon = UiKit::Image(rt, coinBar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
-  rt::Text* coinText = UiKit::Label(rt, coinBar, "Count", "0", 48, centre, {30, 2}, {200, 80});
-  rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_round_purple.svg", "art/icon_video.svg", "", {1, 1},
-                                   {-100, -260}, {144, 144});
+  // The coin counter at the top right; the win panel carries one at the same place.
+  auto coinCounter = [&](rt::Object* parent) {
+    rt::Object* bar = UiKit::Rect(rt, parent, "CoinBar", {1, 1}, {-190, -110}, {300, 100});
+    bar->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/coin_bar.svg", {300, 100}); });
+    rt::Image* icon = UiKit::Image(rt, bar, "Coin", "art/coin.svg", {0, 0.5f}, {40, 0}, {90, 90});
+    rt::Text* count = UiKit::Label(rt, bar, "Count", "0", 48, centre, {30, 2}, {200, 80});
+    bar->AddComponent<CoinBar>([&](CoinBar& b) {
+      b.CoinText = count;
+      b.CoinPos = &icon->object();
+    });
+  };
+  coinCounter(hud);
+  // Skipping the level for a video, said in words next to the video mark.
+  rt::Button* skip = UiKit::Button(rt, hud, "Skip", "art/button_purple.svg", "art/icon_video.svg", "Skip", {1, 1},
+                                   {-150, -260}, {220, 144});
+  // A smaller mark than the kit's, so mark and word keep apart on the short button.
+  skip->object().Find("Icon")->GetComponent<rt::RectTransform>()->Place(centre, {-58, 4}, {72, 72});
+  skip->object().Find("Label")->GetComponent<rt::RectTransform>()->Place(centre, {30, 4}, {136, 144});
   // Help that is always right: the next move of a shortest way, and the last move taken back.
   rt::Button* hint = UiKit::Button(rt, hud, "Hint_Btn", "art/button_round_green.svg", "art/icon_hand.svg", "", {1, 1},
                                    {-100, -430}, {144, 144});
@@ -164,14 +183,17 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
                           {"Screw", "art/icon_screw.svg", -120},
                           {"Plate", "art/icon_plate.svg", 120},
                           {"Timer", "art/icon_timer.svg", 360}};
+  rt::Object* powerRow = UiKit::Fill(rt, hud, "PowerRow");
   rt::Button* powerButtons[4];
   rt::Text* powerLabels[4];
   for (int i = 0; i < 4; ++i) {
-    powerButtons[i] = UiKit::Button(rt, hud, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
+    powerButtons[i] = UiKit::Button(rt, powerRow, std::string(powers[i].name) + "_Btn", "art/button_round_orange.svg",
                                     powers[i].icon, "", bottom, {powers[i].x, 170}, {180, 180});
     if (i == 0) {
       // The bomb button's child 1 (after its icon) is its cool-down overlay.
-      rt::Image* cooldown = UiKit::Image(rt, &powerButtons[0]->object(), "Cooldown", "", centre, {}, {180, 180});
+      // Round like the button, so only the button darkens while it cools down.
+      rt::Image* cooldown =
+          UiKit::Image(rt, &powerButtons[0]->object(), "Cooldown", "art/button_round_grey.svg", centre, {}, {180, 180});
       cooldown->color = {0, 0, 0, 0.45f};
       cooldown->type = rt::ImageType::Filled;
       cooldown->fillMethod = rt::FillMethod::Radial;
@@ -180,27 +202,31 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     powerLabels[i] = UiKit::Label(rt, &powerButtons[i]->object(), "Count", "Ad", 40, {1, 0}, {-22, 26}, {90, 56});
   }
 
-  // Result panels: the dim over the whole screen, the card inside the safe area.
+  // Result panels: the dim over the whole screen, the card inside the safe
+  // area just under the top bar's row of buttons, long enough to cover the
+  // power buttons while the medium banner takes the bottom of the screen.
   auto panel = [&](const char* name, const char* title) {
     rt::Object* p = UiKit::Fill(rt, panels, name, false);
     p->AddComponent<rt::Image>([](rt::Image& i) { i.color = {0.05f, 0.07f, 0.12f, 0.6f}; });
-    rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, p), "Card", centre, {0, 40}, {860, 900});
-    card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {860, 900}); });
-    rt::Text* t = UiKit::Label(rt, card, "Title", title, 76, top, {0, -130}, {800, 120});
+    rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, p), "Card", top, {0, -kResultCardTop - kResultCard.y / 2},
+                                   kResultCard);
+    card->AddComponent<rt::Image>(
+        [](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {kResultCard.x, kResultCard.y}); });
+    rt::Text* t = UiKit::Label(rt, card, "Title", title, 76, top, {0, -100}, {800, 120});
     t->color = rt::Color::FromHex(0x3b4a6b);
     t->outline = 0;
     return card;
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
   // What the win pays, under the title; the coins fly from here to the counter.
-  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 200}, {400, 100});
+  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 175}, {400, 100});
   rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {90, 90});
   rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 66,
                                       centre, {55, 0}, {200, 100});
   earnedText->color = rt::Color::FromHex(0xe0a100);
   earnedText->outline = 0;
   // The moves the player used against the level's par, between the coins and the Next button.
-  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 15}, {700, 56});
+  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, -10}, {700, 56});
   movesText->color = rt::Color::FromHex(0x3b4a6b);
   movesText->outline = 0;
   // One to three stars for the moves against par, under the coins (whose flight goes up from there).
@@ -208,14 +234,14 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   for (int i = 0; i < 3; ++i) {
     const float side = i == 1 ? 100.0f : 80.0f;
     rt::Image* star = UiKit::Image(rt, win, "Star" + std::to_string(i), "art/icon_star.svg", centre,
-                                   {(i - 1) * 110.0f, i == 1 ? 100.0f : 92.0f}, {side, side});
+                                   {(i - 1) * 110.0f, i == 1 ? 70.0f : 62.0f}, {side, side});
     stars.emplace_back(star);
   }
   rt::Object* lose = panel("LevelFail", "Time's up!");
   // The dead end, told at once: the last move taken back, or the level again.
   rt::Object* stuck = panel("NoWayOut", "No way out");
   rt::Text* stuckText = UiKit::Label(rt, stuck, "Message", "No move can win from here.\nTake the last move back or start again.",
-                                     40, centre, {0, 150}, {760, 200});
+                                     40, centre, {0, 130}, {760, 200});
   stuckText->wrap = true;
   stuckText->color = rt::Color::FromHex(0x3b4a6b);
   stuckText->outline = 0;
@@ -223,6 +249,13 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
                                         {0, -40}, {520, 180});
   rt::Button* stuckRetry = UiKit::Button(rt, stuck, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "Retry",
                                          centre, {0, -250}, {520, 160});
+  rt::Text* loseLine = UiKit::Label(rt, lose, "Line", "Try it again, or skip it with a video", 40, centre, {0, 180},
+                                    {780, 60});
+  loseLine->color = rt::Color::FromHex(0x3b4a6b);
+  loseLine->outline = 0;
+  // The counter the win's coins fly to, over the dim at the top bar counter's
+  // place, so the flight ends on a counter the player can see.
+  coinCounter(win->parent());
   // The result panels carry the medium banner under their card.
   auto panelOf = [](rt::Object* card) { return card->parent()->parent(); };
   for (rt::Object* card : {win, lose})
@@ -234,26 +267,23 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   errorText->outline = 0;
 
   rt::Button* next = UiKit::Button(rt, win, "Next", "art/button_green.svg", "art/icon_next.svg", "Next", centre,
-                                   {0, -100}, {520, 180});
+                                   {0, -125}, {520, 170});
   rt::Button* winRetry = UiKit::Button(rt, win, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "", centre,
                                        {-130, -300}, {200, 150});
   rt::Button* winHome = UiKit::Button(rt, win, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
                                       {130, -300}, {200, 150});
   rt::Button* retry = UiKit::Button(rt, lose, "Retry", "art/button_green.svg", "art/icon_retry.svg", "Retry", centre,
-                                    {0, -40}, {520, 180});
-  rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "", centre,
-                                       {-130, -270}, {200, 150});
+                                    {0, 15}, {520, 180});
+  rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "Skip",
+                                       centre, {-150, -205}, {280, 150});
   rt::Button* loseHome = UiKit::Button(rt, lose, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
-                                       {130, -270}, {200, 150});
+                                       {170, -205}, {200, 150});
   rt::Button* errorHome = UiKit::Button(rt, errorCard, "Home", "art/button_orange.svg", "art/icon_home.svg", "Home",
                                         centre, {0, -270}, {420, 160});
 
   // Coin flight pieces.
   SharedObjects::AddWallet(rt);
-  coinBar->AddComponent<CoinBar>([&](CoinBar& b) {
-    b.CoinText = coinText;
-    b.CoinPos = &coinIcon->object();
-  });
+
 
   // Level 1's hand, until the player has followed it once.
   rt.CreateObject("Onboarding")->AddComponent<OnboardingHand>();
@@ -276,6 +306,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.NoWayOut = panelOf(stuck);
     c.Hint_txt = hintCount;
     c.LevelFail = panelOf(lose);
+    c.Skip_Btn = &skip->object();
     c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
     c.coin_pos = &earnedCoin->object();
@@ -312,8 +343,9 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     const float blastRadius = cfg.Float("powers.bomb.blastRadius", 1.6f);
     const rt::Vec2 middle{0.5f, 0.5f};
 
-    // The aiming strip above the power buttons: the slider `sd`, the drop button and a hint.
-    rt::Object* aim = UiKit::Rect(rt, hud, "BombAim", {0.5f, 0}, {0, 330}, {1000, 130}, false);
+    // The aiming strip under the board, in the power buttons' place while it
+    // shows: the slider `sd`, the drop button and a hint above them.
+    rt::Object* aim = UiKit::Rect(rt, hud, "BombAim", {0.5f, 0}, {0, 105}, {1000, 130}, false);
     rt::Image* track = UiKit::Image(rt, aim, "Track", "art/bar_back.svg", middle, {-130, 0}, {640, 56});
     track->preserveAspect = false;
     track->raycastTarget = true;
@@ -331,7 +363,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     });
     sd->SetValueWithoutNotify(0);
     rt::Button* drop = UiKit::Button(rt, aim, "Drop", "art/button_red.svg", "", "DROP", middle, {380, 0}, {240, 144});
-    UiKit::Label(rt, aim, "Hint", "Slide or drag the bomb over a screw, then DROP", 38, middle, {0, 110}, {1000, 60});
+    UiKit::Label(rt, aim, "Hint", "Slide or drag the bomb over a screw, then DROP", 36, middle, {0, 112}, {1000, 50});
 
     // The bomb, at rest above the board (world units).
     rt::Object* rest = rt.CreateObject("BombRest");
@@ -384,6 +416,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
       b.RB = body;
       b.sd = sd;
       b.Drop = drop;
+      b.PowerRow = powerRow;
       b.aimHalfWidth = cfg.Float("powers.bomb.aimHalfWidth", 4.2f);
       b.lostBelowY = cfg.Float("powers.bomb.lostBelowY", -11);
     });
@@ -413,8 +446,11 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     std::vector<rt::Ref<rt::Object>> items;
     for (const Offer& o : offers) {
       rt::Object* item = UiKit::Rect(rt, card, std::string("Item_") + o.name, middle, {0, 60}, {760, 400}, false);
-      UiKit::Image(rt, item, "Icon", o.icon, middle, {0, 60}, {240, 240});
-      rt::Text* line = UiKit::Label(rt, item, "Line", o.line, 38, middle, {0, -130}, {760, 70});
+      // The white icon on the power buttons' orange disc reads on the cream card.
+      rt::Image* disc = UiKit::Image(rt, item, "Disc", "art/button_round_orange.svg", middle, {0, 85}, {200, 200});
+      UiKit::Image(rt, &disc->object(), "Icon", o.icon, middle, {0, 4}, {124, 124});
+      // The line sits between the disc and the buy button, clear of both.
+      rt::Text* line = UiKit::Label(rt, item, "Line", o.line, 38, middle, {0, -45}, {760, 60});
       line->color = ink;
       line->outline = 0;
       items.emplace_back(item);

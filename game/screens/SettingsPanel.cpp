@@ -28,12 +28,19 @@ rt::Object* SettingsPanel::Build(rt::Runtime& rt, rt::Object* canvas, const std:
   const float togglesY = height / 2 - 320;
   auto toggle = [&](const char* name, const char* icon, const char* label, float x, float y) {
     rt::Button* b = UiKit::Button(rt, card, name, "art/button_round_green.svg", icon, "", centre, {x, y}, {180, 180});
-    rt::Image* mark = UiKit::Image(rt, &b->object(), "Off", "art/icon_off_mark.svg", centre, {}, {150, 150});
-    mark->object().SetActive(false);
+    // Off, the button turns grey and its icon is struck through, so it reads
+    // as off at a glance and not only by the slash.
+    rt::Image* off = UiKit::Image(rt, &b->object(), "Off", "art/button_round_grey.svg", centre, {}, {180, 180});
+    off->raycastTarget = false;
+    rt::Image* dimIcon = UiKit::Image(rt, &off->object(), "Icon", icon, centre, {0, 4}, {112, 112});
+    dimIcon->color = {1, 1, 1, 0.6f};
+    dimIcon->raycastTarget = false;
+    UiKit::Image(rt, &off->object(), "Mark", "art/icon_off_mark.svg", centre, {}, {150, 150})->raycastTarget = false;
+    off->object().SetActive(false);
     rt::Text* caption = UiKit::Label(rt, card, std::string(name) + "_Label", label, 34, centre, {x, y - 122}, {230, 50});
     caption->color = rt::Color::FromHex(0x3b4a6b);
     caption->outline = 0;
-    return std::make_pair(b, &mark->object());
+    return std::make_pair(b, &off->object());
   };
   // Pairs, not structured bindings: the browser build's compiler cannot capture those.
   const auto sound = toggle("Sound", "art/icon_sound.svg", "Sound", -230, togglesY);

@@ -11,13 +11,18 @@
 void SaveNotice::Ensure(rt::Runtime& rt) {
   if (Instance) return;
   rt::Object* canvas = UiKit::Canvas(rt, "SaveNotice", 900);
-  rt::Object* card = UiKit::Rect(rt, canvas, "Card", {0.5f, 1}, {0, -430}, {940, 420}, false);
-  card->AddComponent<rt::Image>([](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {940, 420}); });
-  rt::Text* text = UiKit::Label(rt, card, "Message", "", 42, {0.5f, 1}, {0, -130}, {840, 200});
+  // A strip in the middle of the top bar, between the buttons on its left and
+  // the coin counter on its right: it covers neither them nor the board, and
+  // only the strip itself takes a tap (which closes it).
+  rt::Object* card = UiKit::Rect(rt, UiKit::Safe(rt, canvas), "Card", {0.5f, 1}, {kStripX, -kStripY},
+                                 {kStripSize.x, kStripSize.y}, false);
+  card->AddComponent<rt::Image>(
+      [](rt::Image& i) { i.sprite = rt::Sprite::FromFile("art/panel.svg", {kStripSize.x, kStripSize.y}); });
+  rt::Text* text = UiKit::Label(rt, card, "Message", "", 30, {0.5f, 0.5f}, {0, 0}, {kStripSize.x - 40, kStripSize.y - 24});
   text->wrap = true;
   text->color = rt::Color::FromHex(0x3b4a6b);
   text->outline = 0;
-  rt::Button* ok = UiKit::Button(rt, card, "OK", "art/button_green.svg", "", "OK", {0.5f, 0}, {0, 110}, {300, 150});
+  rt::Button* ok = card->AddComponent<rt::Button>();
   SaveNotice* notice = canvas->AddComponent<SaveNotice>([&](SaveNotice& n) {
     n.Card = card;
     n.Message = text;
@@ -29,10 +34,10 @@ void SaveNotice::Ensure(rt::Runtime& rt) {
 std::string SaveNotice::Words(rt::KeyValueStore::Notice notice, int recoveredKeys) {
   switch (notice) {
     case rt::KeyValueStore::Notice::NotSaved:
-      return "Your progress can't be saved right now. Play on: it is kept until you close the game.";
+      return "Progress can't be saved right now. Play on: it is kept until you close the game.";
     case rt::KeyValueStore::Notice::Recovered:
-      return recoveredKeys > 0 ? "Your saved progress was damaged. We kept everything that could still be read."
-                               : "Your saved progress was damaged and could not be read, so the game starts afresh.";
+      return recoveredKeys > 0 ? "Your save was damaged. Everything that could still be read was kept."
+                               : "Your save was damaged and could not be read: the game starts afresh.";
     case rt::KeyValueStore::Notice::None: break;
   }
   return "";

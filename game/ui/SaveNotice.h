@@ -1,6 +1,7 @@
 // Tells the player, once a run, when their progress can't be saved right now
-// or when a damaged save was mended: a card at the top of every screen (it
-// is kept across screens) that goes by itself after a few seconds or on OK.
+// or when a damaged save was mended: a strip in the middle of the top bar of
+// every screen (it is kept across screens), clear of the buttons and of the
+// board, that goes by itself after a few seconds or when it is tapped.
 // What went wrong in detail is in the log only.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/core/key_value_store.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace rt {
@@ -18,6 +20,9 @@ class Text;
 class SaveNotice : public rt::ComponentOf<SaveNotice> {
  public:
   static inline rt::Ref<SaveNotice> Instance;
+  // The strip, in canvas units from the top centre of the safe area.
+  static constexpr float kStripX = -4, kStripY = 110;
+  static constexpr rt::Vec2 kStripSize{390, 190};
 
   // --- configured
   rt::Ref<rt::Object> Card;

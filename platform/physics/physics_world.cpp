@@ -1235,6 +1235,11 @@ float PhysicsWorld::Mass(const RigidBody& rb) const {
   return e && e->body ? e->body->GetMass() : 0.0f;
 }
 
+Vec2 PhysicsWorld::WorldCenterOfMass(const RigidBody& rb) const {
+  const BodyEntry* e = rb.link_.entry;
+  return e && e->body ? impl_->World(e->body->GetWorldCenter()) : rb.object().position().xy();
+}
+
 RigidBody* PhysicsWorld::AttachedBody(const Collider& c) const {
   const ColliderEntry* e = c.link_.entry;
   return e && e->owner ? e->owner->component : nullptr;

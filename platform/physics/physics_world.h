@@ -135,6 +135,7 @@ class PhysicsWorld : public System {
   float AngularVelocity(const RigidBody& body) const;
   bool Awake(const RigidBody& body) const;
   float Mass(const RigidBody& body) const;
+  Vec2 WorldCenterOfMass(const RigidBody& body) const;
   bool InWorld(const RigidBody& body) const;
   RigidBody* AttachedBody(const Collider& collider) const;
   size_t FixtureCount(const Collider& collider) const;

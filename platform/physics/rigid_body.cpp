@@ -76,6 +76,10 @@ void RigidBody::WakeUp() { Changed(); }  // applying the settings wakes the body
 
 float RigidBody::mass() const { return link_ ? link_.world->Mass(*this) : 0.0f; }
 
+Vec2 RigidBody::worldCenterOfMass() const {
+  return link_ ? link_.world->WorldCenterOfMass(*this) : object().position().xy();
+}
+
 void RigidBody::OnEnable() {
   if (auto* world = runtime().GetSystem<PhysicsWorld>()) world->Add(*this);
 }

@@ -47,7 +47,9 @@ class RigidBody : public ComponentOf<RigidBody> {
   bool inWorld() const;  // the body is in the simulation now
   bool awake() const;    // false while it sleeps (or is not in the world)
   void WakeUp();
-  float mass() const;  // from the colliders' areas and densities; 0 when not in the world
+  float mass() const;
+  // Where its mass is centred, in world units; its position when not in the world.
+  Vec2 worldCenterOfMass() const;  // from the colliders' areas and densities; 0 when not in the world
 
   void OnEnable() override;
   void OnDisable() override;

@@ -158,9 +158,12 @@ void AdNetworkClient::LoadBanner(std::shared_ptr<BannerView> view, const AdReque
   loads_.push_back({AdFormat::Banner, view->adUnitId(), runtime_.clock().realTime});
   LoadOutcome decided = DecideLoad(AdFormat::Banner);
   ResponseInfo info = NextResponse(view->adUnitId());
+  view->loading_ = true;
+  BannersChanged();  // its room is kept from now on
   Raise(LoadLatency(), [this, view = std::move(view), decided, info] {
     if (view->destroyed()) return;
     view->info_ = info;
+    view->loading_ = false;
     const LoadOutcome outcome = Deliver(decided);
     if (outcome.fill) {
       view->loaded_ = true;
@@ -172,6 +175,7 @@ void AdNetworkClient::LoadBanner(std::shared_ptr<BannerView> view, const AdReque
     error.code = outcome.code;
     error.message = outcome.message;
     error.responseInfo = info;
+    if (!view->loaded_) BannersChanged();  // nothing came: the room goes back
     view->OnBannerAdLoadFailed.Invoke(error);
   });
 }
@@ -329,7 +333,11 @@ Rect AdNetworkClient::BannerRect(const BannerView& view) const {
 
 void AdNetworkClient::BannersChanged() {
   float top = 0, bottom = 0;
-  for (const auto& view : bannersOnScreen()) {
+  std::vector<std::shared_ptr<BannerView>> room;
+  for (const auto& w : banners_)
+    if (auto v = w.lock(); v && v->visible() && (v->loaded() || v->loading()) && !v->destroyed())
+      room.push_back(std::move(v));
+  for (const auto& view : room) {
     const AdPosition p = view->position();
     const float h = BannerRect(*view).h;
     if (p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight) top = std::max(top, h);

@@ -1,7 +1,9 @@
 // A banner of the simulated network: created at a size and position, loaded
 // with a request, shown, hidden and moved. A new view is visible; loading does
-// not change that. The client draws a view that is visible and loaded, and
-// the device's safe area leaves out the room it takes. Operations on a
+// not change that. The client draws a view that is visible and loaded. The
+// device's safe area leaves out the room of a visible view from the moment
+// its load is asked for (a load that fails gives the room back), so the
+// screen does not jump under the player's finger when the banner lands. Operations on a
 // destroyed view throw std::logic_error.
 #pragma once
 
@@ -32,6 +34,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   AdPosition position() const { return position_; }
   bool visible() const { return visible_; }
   bool loaded() const { return loaded_; }
+  bool loading() const { return loading_; }
   bool destroyed() const { return destroyed_; }
   const ResponseInfo& GetResponseInfo() const { return info_; }
 
@@ -51,6 +54,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   ResponseInfo info_;
   bool visible_ = true;
   bool loaded_ = false;
+  bool loading_ = false;
   bool destroyed_ = false;
 };
 

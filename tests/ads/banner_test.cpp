@@ -148,6 +148,31 @@ TEST_F(BannerTest, TheSafeAreaLeavesOutTheRoomOfEachBannerWhileItShows) {
   EXPECT_EQ(device().safeArea(), (rt::Rect{0, banner, 1080, 1920 - 96 - 2 * banner}));
 }
 
+// The screen is laid out once: a banner's room is kept from the moment it is
+// asked for, so buttons do not jump from under a finger when it lands; a slot
+// with nothing to show gives its room back.
+TEST_F(BannerTest, ABannersRoomIsKeptFromItsRequestAndGivenBackWhenNothingComes) {
+  device().SetScreenSize({1080, 1920});
+  ads.script().QueueLoad(AdFormat::Banner, rt::LoadOutcome::Fill());    // first small banner
+  ads.script().QueueLoad(AdFormat::Banner, rt::LoadOutcome::NoFill());  // second, medium tier
+  ads.script().QueueLoad(AdFormat::Banner, rt::LoadOutcome::Fill());    // medium banner
+  ads.script().QueueLoad(AdFormat::Banner, rt::LoadOutcome::NoFill());  // second, low tier
+  AdsManager* m = Arm([](AdsManager& a) {
+    a.banner1 = AdPosition::Top;
+    a.banner2 = AdPosition::Bottom;
+  });
+  ASSERT_TRUE(RunUntil([&] { return m->SmallBanner_L_Medium_Ecpm != nullptr; }));
+  const float banner = 50 * device().pixelsPerDp();
+  EXPECT_FALSE(m->SmallBanner_L_Medium_Ecpm->loaded());
+  EXPECT_EQ(device().safeArea().y + device().safeArea().h, 1920 - banner) << "the top banner's room, before it lands";
+  const float topEdge = device().safeArea().y + device().safeArea().h;
+  ASSERT_TRUE(RunUntil([&] { return AdsManager::isSmallBannerLoadedFirst; }));
+  EXPECT_EQ(device().safeArea().y + device().safeArea().h, topEdge) << "nothing moves when it lands";
+  ASSERT_TRUE(RunUntil([&] { return m->SmallBanner_R_Low_ECPM && AdsManager::small2ndBannerStatus == AdsStatus::NoInventory; }));
+  driver.Frame();
+  EXPECT_EQ(device().safeArea().y, 0) << "the bottom slot found nothing and gives its room back";
+}
+
 // A low tier that fails no longer leaves the slot empty for the rest of the
 // run: after the back-off the slot tries its medium tier again.
 TEST_F(BannerTest, AFailedLowTierComesBackToTheMediumTierAfterTheBackOff) {

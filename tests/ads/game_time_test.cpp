@@ -45,6 +45,7 @@ class GameTimeTest : public AdsTest {
   LevelController* Start(bool relaxed = false) {
     runtime.store().SetInt(SaveKeys::RelaxedTimer, relaxed ? 1 : 0);
     runtime.store().SetInt(SaveKeys::Item(0), 0);
+    runtime.store().SetInt(SaveKeys::Onboarding(LevelType::Strips), 1);  // taught already: level 1's clock runs
     ads.SetRaiseAdEventsOnFrameLoop(true);
     manager = CreateManager();
     SharedObjects::EnsureGameManager(runtime);

@@ -206,6 +206,22 @@ TEST_F(Board, TheHoleTriggerFollowsTheLatestPlateEvent) {
   EXPECT_EQ(hole->_Plate.size(), listed);
 }
 
+// Only a screw driven into an empty hole counts as a move: lifting, setting
+// down and re-picking another screw do not.
+TEST_F(Board, OnlyAScrewMovedIntoAnEmptyHoleIsAMove) {
+  Load(kFixture);
+  Tap(0);  // lift
+  Tap(3);  // another screw: the first goes down, this one is lifted
+  EXPECT_EQ(level->Screw_Pick.get(), Hole(3));
+  Tap(1);  // and another
+  Tap(1);  // set down
+  EXPECT_FALSE(level->isSelected());
+  EXPECT_EQ(level->Moves, 0);
+  Tap(0), Tap(2);  // into the free hole
+  EXPECT_TRUE(Hole(2)->IsScrew());
+  EXPECT_EQ(level->Moves, 1);
+}
+
 // --- powers on the board
 
 TEST_F(Board, AfterThePlatePowerEachHoleIsAsTappableAsThePlatesOverItSay) {
@@ -227,6 +243,51 @@ TEST_F(Board, AfterThePlatePowerEachHoleIsAsTappableAsThePlatesOverItSay) {
   // And the screw of hole 0 can still be moved.
   Tap(0), Tap(4);
   EXPECT_TRUE(Hole(4)->IsScrew());
+}
+
+// A plate left on one screw with its weight straight above it swings down
+// rather than staying balanced upright (with the push switched on).
+TEST_F(Board, APlateOnOneScrewNeverRestsBalancedAboveIt) {
+  runtime.settings().Set("play.balancedPlatePush", 25.0f);
+  Load(R"({"holes": [{"at": [0, -200], "start": "Screw"}, {"at": [0, 200]}, {"at": [300, -300]}],
+           "plates": [{"layer": 1, "holes": [0, 1]}]})");
+  rt::RigidBody* body = Plate(0)->GetComponent<rt::RigidBody>();
+  ASSERT_TRUE(body && body->inWorld());
+  const rt::Vec2 pivot = Hole(0)->object().position().xy();
+  ASSERT_GT(body->worldCenterOfMass().y, pivot.y) << "it starts upright";
+  driver.RunFor(6);
+  EXPECT_LT(body->worldCenterOfMass().y, pivot.y) << "it hangs below its screw";
+}
+
+// Holes the power's plate neither covered nor pinned keep what their own
+// latest contacts said (here a hole that a plate hole moved over after another
+// plate's body covered it: tappable), on the main set and on the check set.
+void PlatePowerLeavesUntouchedHoles(Board& board, bool checkSet) {
+  // Plate 0: a bar over holes 0 and 1 (the one the power takes). Plate 1: a
+  // bar over holes 2 and 4 whose body covers hole 3.
+  const std::string text = std::string("{") + (checkSet ? R"("set": "check", )" : "") +
+                           R"("holes": [{"at": [-300, -300], "start": "Screw"}, {"at": [-150, -300], "start": "Screw"},
+           {"at": [0, 300], "start": "Screw"}, {"at": [150, 300]}, {"at": [300, 300], "start": "Screw"},
+           {"at": [300, -300]}],
+           "plates": [{"layer": 1, "holes": [0, 1]}, {"layer": 2, "holes": [2, 4]}]})";
+  board.Load(text.c_str());
+  auto clickable = [&](int i) -> bool& {
+    return board.level ? board.Hole(i)->isClickable : board.CheckHole(i)->isClickable;
+  };
+  ASSERT_FALSE(clickable(3));
+  clickable(3) = true;  // as a later plate-hole contact would have left it
+  auto& plates = board.level ? board.level->_Plates : board.check->_Plates;
+  std::erase_if(plates, [&](const rt::Ref<Plates>& p) { return p->object().name() != "Plate0"; });
+  ASSERT_TRUE(board.level ? board.level->RemovePlate() : board.check->RemovePlate());
+  board.driver.Frame();
+  EXPECT_TRUE(clickable(3)) << "a hole plate 0 never touched";
+  EXPECT_TRUE(clickable(1)) << "a hole plate 0 pinned, nothing over it now";
+}
+
+TEST_F(Board, ThePlatePowerLeavesHolesItsPlateNeverTouchedAsTheyWere) { PlatePowerLeavesUntouchedHoles(*this, false); }
+
+TEST_F(Board, OnTheCheckSetThePlatePowerLeavesHolesItsPlateNeverTouchedAsTheyWere) {
+  PlatePowerLeavesUntouchedHoles(*this, true);
 }
 
 // Picks the only screw (hole 0), lets a power take it, then taps the empty hole 2.

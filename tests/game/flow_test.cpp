@@ -8,6 +8,8 @@
 #include <climits>
 
 #include "game/ads/AdsManager.h"
+#include "game/ads/ConsentScreen.h"
+#include "game/economy/CoinHandler.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/play/Level.h"
@@ -30,11 +32,13 @@
 #include "platform/core/settings.h"
 #include "platform/physics/physics_world.h"
 #include "platform/device/device.h"
+#include "platform/services/services.h"
 #include "platform/render/animator.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shape_art.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -94,6 +98,39 @@ class Flow : public ::testing::Test {
   rt::Runtime runtime;
   rt::HeadlessDriver driver;
 };
+
+// An off switch reads as off at a glance: its whole button turns grey, not
+// only a slash over the green face. And both buttons that skip a level say so
+// next to their video mark.
+TEST_F(Flow, OffSwitchesTurnGreyAndTheSkipButtonsSaySkip) {
+  Play(0);
+  PlayerSwitches* switches = Switches();
+  ASSERT_TRUE(switches);
+  rt::Object* panel = GameManager::Instance->Setting_Pannel.get();
+  SounOnOff* toggles = panel->GetComponent<SounOnOff>();
+  toggles->Sound->Click();
+  driver.Frame();
+  rt::Object* off = toggles->S_Cancel.get();
+  ASSERT_TRUE(off->activeInHierarchy());
+  const rt::Image* shade = off->GetComponent<rt::Image>();
+  ASSERT_TRUE(shade);
+  EXPECT_NE(shade->sprite.path().find("grey"), std::string::npos) << shade->sprite.path();
+  const rt::Rect face = toggles->Sound->object().GetComponent<rt::RectTransform>()->rect();
+  const rt::Rect grey = off->GetComponent<rt::RectTransform>()->rect();
+  EXPECT_GE(grey.w, face.w);
+  EXPECT_GE(grey.h, face.h);
+  EXPECT_TRUE(off->Find("Mark")) << "and struck through";
+  GameManager::Instance->Settings(false);
+
+  LevelController* lc = runtime.FindComponent<LevelController>();
+  for (rt::Object* skip : {runtime.FindObject("HUD")->Find("SafeArea")->Find("Skip"), lc->LevelFail->Find("Skip")}) {
+    ASSERT_TRUE(skip);
+    rt::Object* label = skip->Find("Label");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->GetComponent<rt::Text>()->text, "Skip");
+    EXPECT_EQ(skip->Find("Icon")->GetComponent<rt::Image>()->sprite.path(), "art/icon_video.svg");
+  }
+}
 
 TEST_F(Flow, SoundTogglesClickOnlyWhenSwitchingEffectsOff) {
   Play(0);
@@ -157,6 +194,7 @@ TEST_F(Flow, ASourceStillPlayingSkipsItsOwnRepeat) {
 }
 
 TEST_F(Flow, CountdownLabelAndTheLossOnTheFrameAfterZero) {
+  runtime.store().SetInt(SaveKeys::Onboarding(LevelType::Strips), 1);  // taught already: level 1's clock runs
   LevelController* lc = Play(0);
   ASSERT_TRUE(lc && lc->timerIsRunning);
   const float dt = 1.0f / 60.0f;
@@ -421,6 +459,7 @@ TEST_F(Flow, HapticsSwitchSilencesThePulseAndSwitchingOnGivesOne) {
 }
 
 TEST_F(Flow, RelaxedCountdownRunsAtHalfSpeedFromTheNextLevelLoad) {
+  runtime.store().SetInt(SaveKeys::Onboarding(LevelType::Strips), 1);  // taught already: level 1's clock runs
   LevelController* lc = Play(0);
   ASSERT_TRUE(lc && lc->timerIsRunning);
   const float full = lc->timeRemaining;
@@ -482,6 +521,39 @@ TEST(PlatePatterns, EveryShippedLayerPatternIsKnownAndBadNamesAreRefused) {
   EXPECT_EQ(p.angle, 135);
   for (const char* bad : {"", "none", "stripe", "stripes:", "stripes:x", "stripes:45deg", "dots:nan"})
     EXPECT_FALSE(rt::ParsePattern(bad, p)) << bad;
+}
+
+// While level 1's hand teaches, the countdown waits for the first move, and
+// the hand never hides the screw or hole it points at.
+TEST_F(Flow, LevelOnesCountdownWaitsForTheFirstMoveAndTheHandHidesNothing) {
+  LevelController* lc = Play(0);
+  ASSERT_TRUE(lc);
+  OnboardingHand* h = runtime.FindComponent<OnboardingHand>();
+  ASSERT_TRUE(h);
+  const float full = lc->currentLevel->Timer;
+  auto clear = [&] {
+    // The hand's picture and the target's lifted screw (radius 1.15 x 48, in the level's units) keep apart.
+    const rt::Vec2 hand = h->hand()->localPosition().xy(), at = h->target()->object().localPosition().xy();
+    const float half = 75;
+    const float dx = std::max({hand.x - half - at.x, at.x - (hand.x + half), 0.0f});
+    const float dy = std::max({hand.y - half - at.y, at.y - (hand.y + half), 0.0f});
+    return std::sqrt(dx * dx + dy * dy) >= 1.15f * 48;
+  };
+  ASSERT_TRUE(driver.RunUntil([&] { return h->target() != nullptr && h->hand() != nullptr; }, 2));
+  for (int i = 0; i < 30; ++i) {
+    driver.RunFor(0.1f);
+    ASSERT_TRUE(h->target() && h->hand());
+    EXPECT_TRUE(clear()) << "at " << i;
+  }
+  EXPECT_FLOAT_EQ(lc->timeRemaining, full) << "the clock waits while the hand shows";
+  Screw* lift = h->target();
+  lift->_click->Click();
+  driver.Frames(3);
+  EXPECT_TRUE(clear()) << "pointing at a hole";
+  EXPECT_FLOAT_EQ(lc->timeRemaining, full) << "a lift is not a move yet";
+  h->target()->_click->Click();
+  driver.RunFor(1);
+  EXPECT_LT(lc->timeRemaining, full - 0.5f) << "the first move starts the clock";
 }
 
 TEST_F(Flow, LevelOnesHandPointsAtAScrewThenAHoleAndIsGoneForGoodOnceFollowed) {
@@ -602,6 +674,86 @@ TEST_F(Flow, EveryButtonOfTheScreensAndTheirPanelsIs48DpOrMore) {
   runtime.LoadScreen("MainMenu");
   driver.Frames(3);
   check("MainMenu");
+}
+
+// The result panels with the banners as a player gets them (the medium one
+// under the card), on a phone and a tablet: the card starts under the top
+// bar's buttons and covers the power buttons it lies over wholly, the win's
+// coins fly to a counter drawn over the dim and clear of the card, and the
+// loss card's title is followed by its words, not by an empty band.
+TEST(ResultPanels, TheCardsLeaveTheTopBarAndTheCoinCounterInSightAndHideThePowerButtons) {
+  const rt::Vec2 sizes[] = {{1080, 1920}, {1536, 2048}};
+  for (bool won : {true, false}) {
+    for (rt::Vec2 size : sizes) {
+      SCOPED_TRACE(std::string(won ? "win " : "loss ") + std::to_string(size.x) + "x" + std::to_string(size.y));
+      rt::Log::SetConsole(false);
+      GameManager::Instance = nullptr;
+      AdsManager::ResetRunState();
+      rt::Runtime runtime(Config());
+      rt::HeadlessDriver driver(runtime);
+      rt::AddServiceClients(runtime);
+      rt::AddPhysics(runtime);
+      LevelBuilder::Install(runtime);
+      RegisterScreens(runtime);
+      rt::UiSystem::Install(runtime);
+      rt::Device::Of(runtime).SetScreenSize(size);
+      runtime.CreateObject("AdsManager")->AddComponent<AdsManager>([&](AdsManager& m) {
+        ConfigureAdsManager(m, runtime.settings());
+      });
+      SharedObjects::EnsureGameManager(runtime);
+      GameManager::Instance->Mode = LevelType::Strips;
+      GameManager::Instance->LevelNo = 3;
+      runtime.LoadScreen("GamePlay");
+      LevelController* lc = nullptr;
+      ASSERT_TRUE(driver.RunUntil([&] {
+        lc = runtime.FindComponent<LevelController>();
+        return lc && lc->currentLevel && AdsManager::isMediumBannerLoaded && AdsManager::isSmallBannerLoadedFirst;
+      }, 10));
+      lc->LevelDone(won);
+      driver.Frames(20);
+      rt::Object* panel = won ? lc->LevelComp.get() : lc->LevelFail.get();
+      ASSERT_TRUE(panel && panel->activeInHierarchy());
+      EXPECT_GT(rt::Device::Of(runtime).bannerInsetBottom(), 300) << "the medium banner under the card";
+      auto bounds = [](const rt::Object* o) { return o->GetComponent<rt::RectTransform>()->pixelBounds(); };
+      auto apart = [](const rt::Rect& a, const rt::Rect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      };
+      auto inside = [](const rt::Rect& in, const rt::Rect& out) {
+        return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.w <= out.x + out.w + 0.5f &&
+               in.y + in.h <= out.y + out.h + 0.5f;
+      };
+      rt::Object* cardObj = panel->Find("SafeArea")->Find("Card");
+      ASSERT_TRUE(cardObj);
+      const rt::Rect card = bounds(cardObj);
+      rt::Object* hud = runtime.FindObject("HUD");
+      ASSERT_TRUE(hud);
+      for (const char* name : {"Home", "Settings", "CoinBar"})
+        EXPECT_TRUE(apart(card, bounds(hud->Find("SafeArea")->Find(name)))) << name << " stays in sight";
+      rt::Object* topSkip = hud->Find("SafeArea")->Find("Skip");
+      for (rt::Object* b : {&lc->Bomb_Btn->object(), &lc->Screw_Btn->object(), &lc->Plate_Btn->object(),
+                            &lc->Timer_Btn->object(), topSkip}) {
+        if (!b->activeInHierarchy()) continue;
+        const rt::Rect r = bounds(b);
+        EXPECT_TRUE(apart(card, r) || inside(r, card)) << b->name() << " half under the card";
+      }
+      if (won) {
+        rt::Object* target = CoinHandler::Coin_pos.get();
+        ASSERT_TRUE(target);
+        EXPECT_TRUE(target->IsDescendantOf(panel)) << "drawn over the dim";
+        EXPECT_TRUE(apart(card, bounds(target)));
+        EXPECT_TRUE(inside(bounds(target), {0, 0, size.x, size.y}));
+      } else {
+        // Under the title the card goes on with its words within a small gap.
+        const rt::Rect title = bounds(cardObj->Find("Title"));
+        float next = 1e9f;
+        for (size_t i = 0; i < cardObj->childCount(); ++i)
+          if (rt::Object* child = cardObj->child(i); child != cardObj->Find("Title") && child->activeInHierarchy())
+            next = std::min(next, bounds(child).y);
+        EXPECT_LT(next - (title.y + title.h), 60 * card.w / 960) << "no empty band under the title";
+      }
+      GameManager::Instance = nullptr;
+    }
+  }
 }
 
 }  // namespace

@@ -118,6 +118,21 @@ TEST_F(Journal, ASessionWithTapsAPowerAndAWinReplaysToTheSameScreenAndKeys) {
   EXPECT_EQ(differs.code, 1);
   EXPECT_NE(differs.out.find("differs from the recording"), std::string::npos) << differs.out;
   EXPECT_NE(differs.out.find("\"CoinCounter\": recorded 9"), std::string::npos) << differs.out;
+
+  // So is a different end screen, and a key the replay has that the recording lacks.
+  std::vector<std::string> elsewhere = session;
+  std::string& endLine = elsewhere.back();
+  const size_t screen = endLine.find("\"screen\":\"GamePlay\"");
+  ASSERT_NE(screen, std::string::npos);
+  endLine.replace(screen, 19, "\"screen\":\"MainMenu\"");
+  const size_t item = endLine.find("\"Item3\":0,");
+  ASSERT_NE(item, std::string::npos) << endLine;
+  endLine.erase(item, 10);
+  Write(dir / "elsewhere.jsonl", elsewhere);
+  Result other = Run("--replay " + Path("elsewhere.jsonl"));
+  EXPECT_EQ(other.code, 1);
+  EXPECT_NE(other.out.find("screen: recorded MainMenu, replayed GamePlay"), std::string::npos) << other.out;
+  EXPECT_NE(other.out.find("\"Item3\": recorded none, replayed 0"), std::string::npos) << other.out;
 }
 
 // A player closes a rewarded video with the ad's own close button: the tap

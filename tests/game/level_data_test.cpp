@@ -8,6 +8,7 @@
 #include "platform/core/data.h"
 #include "platform/core/settings.h"
 #include "game/play/LevelSolver.h"
+#include "shipped_levels.h"
 
 namespace {
 
@@ -234,12 +235,23 @@ TEST(LevelData, EveryShippedLevelReadsAndHasAWinningSequence) {
       LevelData d;
       ASSERT_TRUE(LevelData::Parse(text, d, error)) << path << ": " << error;
       EXPECT_TRUE(LevelSolver(d).Solve().solved) << path;
+      EXPECT_GE(d.par, 1) << path << " carries no par";
       ++files;
       checkSet += d.checkSet ? 1 : 0;
     }
     EXPECT_GE(checkSet, 1) << family << " ships no level built from the check set";
   }
   EXPECT_GE(files, 20);
+}
+
+// The level map and the next-level button go as far as the settings say: as
+// far as the level files a family ships, no further and no shorter.
+TEST(LevelData, TheSettingsCountAsManyLevelsAsEachFamilyShips) {
+  rt::Settings settings;
+  std::string error;
+  ASSERT_TRUE(settings.Load(rt::AssetPath("settings.json"), &error)) << error;
+  EXPECT_EQ(settings.Int("levels.strips", -1), ShippedLevelCount("Strips"));
+  EXPECT_EQ(settings.Int("levels.shapes", -1), ShippedLevelCount("Shapes"));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/device/device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/ad_network_client.h"
 #include "platform/services/headless_ad_presenter.h"
@@ -89,6 +90,7 @@ class Powers : public ::testing::Test, private FreshRun {
     rt::Object& root = runtime.templates().Create(LevelController::LevelPath(false, 0), "Fixture");
     LevelBuilder::Build(runtime, data, root);
     runtime.store().SetInt(SaveKeys::CoinCounter, coins);
+    runtime.store().SetInt(SaveKeys::Onboarding(LevelType::Strips), 1);  // the fixture stands in for level 1: no hand
     GamePlayScreen::Build(runtime);
     driver.RunFor(0.8f);  // holes set up at 0.1 s, plates free at 0.5 s
     lc = runtime.FindComponents<LevelController>().at(0);
@@ -468,12 +470,50 @@ TEST_F(Powers, TheWinsCoinsFlyOverTheWinCardWhichShowsWhatWasEarned) {
   // The same frame with and without that coin: the card must not hide it.
   runtime.SetTimeScale(0);
   driver.Frame();
-  const rt::Color with = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
+  // Compared over a few pixels around its centre: the coin's light middle is
+  // near the card's cream, its rim and star are not.
+  const rt::Bitmap withCoin = render->ReadPixels();
   coin->SetActive(false);
   driver.Frame();
-  const rt::Color without = render->ReadPixels().At(static_cast<int>(at.x), static_cast<int>(at.y));
-  const float change = std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b);
+  const rt::Bitmap withoutCoin = render->ReadPixels();
+  float change = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
+      const rt::Color with = withCoin.At(x, y), without = withoutCoin.At(x, y);
+      change = std::max(change, std::fabs(with.r - without.r) + std::fabs(with.g - without.g) +
+                                    std::fabs(with.b - without.b));
+    }
   EXPECT_GT(change, 0.3f) << "the coin is drawn under the card";
+}
+
+// Aiming the bomb: the hint, the slider and DROP stand under the board, in
+// the power buttons' place (the buttons step aside until the bomb is back),
+// and the cooling bomb button darkens in its own round shape.
+TEST_F(Powers, TheBombsAimingStripStandsUnderTheBoardInThePowerButtonsPlace) {
+  Start();
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  runtime.store().SetInt(SaveKeys::Item(0), 1);
+  ASSERT_TRUE(PowerButton(0)->Click());
+  driver.Frame();
+  rt::Object* aim = &bomb->sd->object();
+  ASSERT_TRUE(Shown(aim));
+  auto bounds = [](const rt::Object* o) { return o->GetComponent<rt::RectTransform>()->pixelBounds(); };
+  const rt::Rect safe = rt::Device::Of(runtime).safeArea();
+  const float safeBottom = 1920 - safe.y;  // pixels, y down
+  const float boardBottom = safeBottom - runtime.settings().Float("play.view.bottom", 260);
+  for (const char* part : {"Hint", "Track", "Drop"}) {
+    const rt::Rect r = bounds(aim->Find(part));
+    EXPECT_GE(r.y, boardBottom - 0.5f) << part << " reaches over the board";
+    EXPECT_LE(r.y + r.h, safeBottom + 0.5f) << part;
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(Shown(&PowerButton(i)->object())) << "the strip takes the buttons' place";
+  bomb->DropBomb();
+  ASSERT_TRUE(driver.RunUntil([&] { return !Shown(lc->Bomb.get()); }, 5));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Shown(&PowerButton(i)->object())) << "back with the bomb";
+  rt::Image* overlay = PowerButton(0)->object().child(1)->GetComponent<rt::Image>();
+  EXPECT_TRUE(Shown(&overlay->object()));
+  EXPECT_FALSE(overlay->sprite.path().empty()) << "a round shade, not a square";
 }
 
 TEST_F(Powers, TheShopsLinesFitTheirBoxesAndItsCloseCrossIsAFingerWide) {
@@ -490,6 +530,22 @@ TEST_F(Powers, TheShopsLinesFitTheirBoxesAndItsCloseCrossIsAFingerWide) {
     const float box = line->GetComponent<rt::RectTransform>()->rect().w;
     EXPECT_LE(render->context().MeasureText(text->text, text->StyleAt(1)).x, box - 40) << "clear of the card's border";
   }
+  // The offer on show: its line clear of the buy button and of its icon.
+  lc->Shop_Panel->SetActive(true);
+  card->Find("Item_Plate")->SetActive(true);
+  driver.Frame();
+  auto bounds = [](const rt::Object* o) { return o->GetComponent<rt::RectTransform>()->pixelBounds(); };
+  auto apart = [](const rt::Rect& a, const rt::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  rt::Object* plate = card->Find("Item_Plate");
+  const rt::Rect line = bounds(plate->Find("Line"));
+  for (const char* other : {"Coin_Btn", "Rewarded_Btn", "Balance"})
+    EXPECT_TRUE(apart(line, bounds(card->Find(other)))) << other;
+  rt::Object* icon = plate->Find("Disc")->Find("Icon");
+  ASSERT_TRUE(icon) << "the icon stands on a disc of its own";
+  EXPECT_TRUE(apart(line, bounds(plate->Find("Disc"))));
+  EXPECT_TRUE(apart(bounds(plate->Find("Disc")), bounds(card->Find("Balance"))));
 }
 
 // Two taps on the win panel's buttons in one frame: the first one's load stands.

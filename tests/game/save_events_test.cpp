@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include "game/economy/DailyReward.h"
 #include "game/economy/Shop.h"
 #include "game/economy/UnlockItem.h"
+#include "game/play/Level.h"
+#include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/state/GameManager.h"
 #include "game/screens/GamePlayScreen.h"
@@ -31,7 +34,11 @@
 #include "game/screens/Screens.h"
 #include "platform/core/headless_driver.h"
 #include "platform/device/calendar.h"
+#include "platform/device/device.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "platform/core/key_value_store.h"
@@ -327,7 +334,7 @@ TEST(SaveNoticeCard, ADamagedSaveIsToldOnceAndGoesByItselfOrOnOk) {
     EXPECT_EQ(notice->Message->text, SaveNotice::Words(rt::KeyValueStore::Notice::Recovered, 0));
     EXPECT_EQ(notice->Message->text.find('/'), std::string::npos) << "no paths for the player";
     if (tapOk) {
-      ASSERT_TRUE(notice->Card->Find("OK")->GetComponent<rt::Button>()->Click());
+      ASSERT_TRUE(notice->Card->GetComponent<rt::Button>()->Click());
     } else {
       driver.RunFor(notice->Seconds + 0.5f);
     }
@@ -338,6 +345,70 @@ TEST(SaveNoticeCard, ADamagedSaveIsToldOnceAndGoesByItselfOrOnOk) {
     EXPECT_FALSE(notice->showing()) << "told once";
     GameManager::Instance = nullptr;
   }
+  fs::remove_all(dir);
+}
+
+// The notice sits in the top bar: on the menu and in play, on a phone and a
+// tablet, it covers no button and no part of the board, and a tap anywhere
+// else goes past it.
+TEST(SaveNoticeCard, TheNoticeCoversNoButtonNorTheBoardAndTakesOnlyItsOwnTaps) {
+  rt::Log::SetConsole(false);
+  const fs::path dir = fs::temp_directory_path() / ("sf-save-notice-place-" + std::to_string(getpid()));
+  const rt::Vec2 sizes[] = {{1080, 1920}, {1536, 2048}};
+  for (const char* screen : {"MainMenu", "GamePlay"}) {
+    for (rt::Vec2 size : sizes) {
+      SCOPED_TRACE(std::string(screen) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      std::ofstream(dir / "progress.db", std::ios::binary) << std::string(3000, 'x');
+      GameManager::Instance = nullptr;
+      SaveNotice::Instance = nullptr;
+      rt::RuntimeConfig config;
+      config.settings.Load(rt::AssetPath("settings.json"));
+      config.dataDir = dir.string();
+      rt::Runtime runtime(std::move(config));
+      rt::HeadlessDriver driver(runtime);
+      rt::AddPhysics(runtime);
+      LevelBuilder::Install(runtime);
+      RegisterScreens(runtime);
+      rt::UiSystem& ui = rt::UiSystem::Install(runtime);
+      rt::Device::Of(runtime).SetScreenSize(size);
+      SharedObjects::EnsureGameManager(runtime);
+      runtime.LoadScreen(screen);
+      driver.Frames(30);
+      SaveNotice* notice = SaveNotice::Instance.get();
+      ASSERT_TRUE(notice && notice->showing());
+      const rt::Rect card = notice->Card->GetComponent<rt::RectTransform>()->pixelBounds();
+      auto apart = [](const rt::Rect& a, const rt::Rect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      };
+      EXPECT_GE(card.y, 0);
+      EXPECT_GE(card.x, 0);
+      EXPECT_LE(card.x + card.w, size.x);
+      int buttons = 0;
+      for (rt::Button* b : runtime.FindComponents<rt::Button>()) {
+        const rt::RectTransform* r = b->object().GetComponent<rt::RectTransform>();
+        if (!r || b->object().IsDescendantOf(&notice->object())) continue;
+        ++buttons;
+        EXPECT_TRUE(apart(card, r->pixelBounds())) << b->object().name();
+      }
+      EXPECT_GT(buttons, 2);
+      if (std::string(screen) == "GamePlay") {
+        // The board's view starts the top bar's band below the safe area's top.
+        const rt::Rect safe = rt::Device::Of(runtime).safeArea();
+        const float safeTop = size.y - (safe.y + safe.h);
+        const float scale = notice->object().GetComponent<rt::Canvas>()->scaleFactor();
+        const float boardTop = safeTop + runtime.settings().Float("play.view.top", 210) * scale;
+        EXPECT_LE(card.y + card.h, boardTop + 0.5f);
+        const rt::Rect boardPx{0, boardTop, size.x, 50};
+        // A tap on the board's top row is the board's, not the notice's.
+        rt::Object* hit = ui.HitTest({boardPx.x + boardPx.w / 2, boardPx.y + 20});
+        EXPECT_TRUE(!hit || !hit->IsDescendantOf(&notice->object())) << hit->name();
+      }
+      GameManager::Instance = nullptr;
+    }
+  }
+  SaveNotice::Instance = nullptr;
   fs::remove_all(dir);
 }
 

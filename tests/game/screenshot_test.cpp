@@ -2,11 +2,13 @@
 // frame of the picture, writes the same picture as a run of the same frames
 // and seed that draws every frame (settings "render.headlessDrawsEveryFrame").
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include <unistd.h>
@@ -16,6 +18,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A picture of the game and not a blank one: many colours, none covering
+// nearly all of it.
+void ExpectAPicture(const rt::Bitmap& img, const std::string& what) {
+  std::map<uint32_t, size_t> colours;
+  for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+    ++colours[uint32_t{img.rgba[i]} << 16 | uint32_t{img.rgba[i + 1]} << 8 | img.rgba[i + 2]];
+  size_t most = 0;
+  for (const auto& [colour, count] : colours) most = std::max(most, count);
+  const size_t pixels = img.rgba.size() / 4;
+  EXPECT_GE(colours.size(), 64u) << what << ": a blank picture";
+  EXPECT_LT(most, pixels * 9 / 10) << what << ": one colour covers nearly all of it";
+}
 
 struct Shot {
   const char* name;
@@ -42,6 +57,7 @@ TEST_P(Screenshot, IsThePictureOfARunThatDrawsEveryFrame) {
     std::string error;
     rt::Bitmap img = rt::Bitmap::LoadPng(file.string(), &error);
     EXPECT_FALSE(img.empty()) << command << ": " << error;
+    if (!img.empty()) ExpectAPicture(img, command);
     return img;
   };
   const rt::Bitmap got = run("one_frame", "");
@@ -59,6 +75,17 @@ TEST_P(Screenshot, IsThePictureOfARunThatDrawsEveryFrame) {
   }
   EXPECT_EQ(differing, 0u) << "pixels differ (worst channel by " << worst << ") in " << dir;
   if (!HasFailure()) fs::remove_all(dir);
+}
+
+// The check itself: a blank picture and a flat one are found out.
+TEST(ScreenshotCheck, ABlankPictureIsNotAPicture) {
+  const rt::Bitmap blank(27, 48);
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    ExpectAPicture(blank, "blank");
+  }
+  EXPECT_EQ(failures.size(), 2) << "both the colour count and the flat colour";
 }
 
 // Plates at rest, the road through the first screens, and autoplay's taps.

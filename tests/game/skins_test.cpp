@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 
@@ -316,6 +317,59 @@ TEST_F(Skins, ShortOfCoinsOrMidSpinAClickDoesNothing) {
   driver.Frames(30);
   wheel->Spin_Click();
   EXPECT_EQ(Coins(), 2 * wheel->Spin_price);
+}
+
+// A wheel whose page is not the one on show (its button still in sight while
+// the page bar moves, or tapped through --spin) takes nothing and stays free.
+TEST_F(Skins, AWheelOffItsPageTakesNothingAndStaysFree) {
+  Set(SaveKeys::CoinCounter, 1000);
+  OpenSkins();
+  Spin* wheel = Wheel(Spin_Item::Board);
+  ASSERT_FALSE(wheel->isActiveAndEnabled());
+  wheel->spinButton->Click();
+  wheel->Spin_Click();
+  driver.Frames(10);
+  EXPECT_EQ(Coins(), 1000);
+  EXPECT_FALSE(wheel->alreadyRun);
+  runtime.FindComponent<CurrentMenu>()->OnPenal(2);
+  driver.Frames(30);
+  ASSERT_TRUE(wheel->isActiveAndEnabled());
+  EXPECT_EQ(SpinOnce(wheel).size(), 12u) << "the wheel spins once its page is on show";
+  EXPECT_EQ(Coins(), 1000 - wheel->Spin_price);
+}
+
+// The prize is settled when the wheel starts, but its tile is not the
+// player's to choose until the show has ended.
+TEST_F(Skins, NoTileOfASpinningWheelCanBeChosenBeforeTheShowEnds) {
+  Set(SaveKeys::CoinCounter, 1000);
+  OpenSkins();
+  Spin* wheel = Wheel(Spin_Item::BG);
+  const std::vector<rt::Ref<UnlockItem>> list = wheel->List();
+  const std::string kind = SkinCatalog::KindText(Spin_Item::BG);
+  ASSERT_TRUE(wheel->spinButton->Click());
+  driver.RunFor(1.0f);
+  ASSERT_TRUE(wheel->alreadyRun);
+  for (const rt::Ref<UnlockItem>& t : list) {
+    t->SelectItem();
+    EXPECT_EQ(Key(SaveKeys::SkinSelect(kind, t->itemId)), 0) << "tile " << t->itemId;
+  }
+  EXPECT_EQ(Key(SaveKeys::SkinSelect(kind, 1)), 1) << "the chosen skin stays chosen";
+  ASSERT_TRUE(driver.RunUntil([&] { return !wheel->alreadyRun; }, 10));
+  list.front()->SelectItem();
+  EXPECT_EQ(Key(SaveKeys::SkinSelect(kind, list.front()->itemId)), 1) << "won, it can be chosen";
+}
+
+// Near the top of the range the price still comes off exactly.
+TEST_F(Skins, ABalanceNearTheTopLosesExactlyThePrice) {
+  OpenSkins();
+  Spin* wheel = Wheel(Spin_Item::BG);
+  const int start = INT_MAX - 7;
+  Set(SaveKeys::CoinCounter, start);
+  Set(SaveKeys::Coins, start);
+  SpinOnce(wheel);
+  driver.RunFor(2);
+  EXPECT_EQ(Coins(), start - wheel->Spin_price);
+  EXPECT_EQ(Key(SaveKeys::Coins), start - wheel->Spin_price);
 }
 
 TEST_F(Skins, ASpinCutShortBySwipingAwayStillGivesItsPrize) {
