@@ -192,8 +192,9 @@ void LevelController::LevelDone(bool val) {
   rt::Log::Write(std::string("Level Comp  ") + (val ? "True" : "False"));
   if (isLevelFinalize) return;
   isLevelFinalize = true;
-  // The result panel has the level's way on; the top bar's skip would only peek out under its card.
-  if (rt::Object* skip = Skip_Btn.get()) skip->SetActive(false);
+  // The result panel has the level's way on; the top bar's skip, hint and undo would only peek out under its card.
+  for (const rt::Ref<rt::Object>& b : UnderResult)
+    if (rt::Object* o = b.get()) o->SetActive(false);
   SoundManager* sound = SoundManager::Instance.get();
   if (!val) {
     if (sound) sound->PlaySingleSound(2, false);

@@ -31,7 +31,9 @@ class LevelController : public rt::ComponentOf<LevelController> {
   rt::Ref<rt::Text> Timer;
   bool isLevelFinalize = false;
   rt::Ref<rt::Object> LevelComp, LevelFail;
-  rt::Ref<rt::Object> Skip_Btn;  // the top bar's skip button, put away under a result panel
+  // The top bar's buttons that would peek out under a result panel's card
+  // (skip, hint, undo): put away while it shows.
+  std::vector<rt::Ref<rt::Object>> UnderResult;
   rt::Ref<rt::Text> MovesText;  // the win panel's "9 moves, par 9"
   std::vector<rt::Ref<rt::Image>> StarImages;  // the win panel's three stars
   rt::Ref<rt::Object> NoWayOut;  // the "No way out" card: Undo and Retry

@@ -219,14 +219,14 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   };
   rt::Object* win = panel("LevelComp", "Level Complete!");
   // What the win pays, under the title; the coins fly from here to the counter.
-  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 175}, {400, 100});
+  rt::Object* earned = UiKit::Rect(rt, win, "Earned", centre, {0, 185}, {400, 100});
   rt::Image* earnedCoin = UiKit::Image(rt, earned, "Coin", "art/coin.svg", centre, {-70, 0}, {90, 90});
   rt::Text* earnedText = UiKit::Label(rt, earned, "Amount", "+" + std::to_string(LevelController::WinCoins), 66,
                                       centre, {55, 0}, {200, 100});
   earnedText->color = rt::Color::FromHex(0xe0a100);
   earnedText->outline = 0;
   // The moves the player used against the level's par, between the coins and the Next button.
-  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, -10}, {700, 56});
+  rt::Text* movesText = UiKit::Label(rt, win, "Moves", "", 44, centre, {0, 22}, {700, 56});
   movesText->color = rt::Color::FromHex(0x3b4a6b);
   movesText->outline = 0;
   // One to three stars for the moves against par, under the coins (whose flight goes up from there).
@@ -234,7 +234,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   for (int i = 0; i < 3; ++i) {
     const float side = i == 1 ? 100.0f : 80.0f;
     rt::Image* star = UiKit::Image(rt, win, "Star" + std::to_string(i), "art/icon_star.svg", centre,
-                                   {(i - 1) * 110.0f, i == 1 ? 70.0f : 62.0f}, {side, side});
+                                   {(i - 1) * 110.0f, i == 1 ? 97.0f : 89.0f}, {side, side});
     stars.emplace_back(star);
   }
   rt::Object* lose = panel("LevelFail", "Time's up!");
@@ -267,11 +267,11 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
   errorText->outline = 0;
 
   rt::Button* next = UiKit::Button(rt, win, "Next", "art/button_green.svg", "art/icon_next.svg", "Next", centre,
-                                   {0, -125}, {520, 170});
+                                   {0, -95}, {520, 170});
   rt::Button* winRetry = UiKit::Button(rt, win, "Retry", "art/button_blue.svg", "art/icon_retry.svg", "", centre,
-                                       {-130, -300}, {200, 150});
+                                       {-130, -270}, {200, 150});
   rt::Button* winHome = UiKit::Button(rt, win, "Home", "art/button_orange.svg", "art/icon_home.svg", "", centre,
-                                      {130, -300}, {200, 150});
+                                      {130, -270}, {200, 150});
   rt::Button* retry = UiKit::Button(rt, lose, "Retry", "art/button_green.svg", "art/icon_retry.svg", "Retry", centre,
                                     {0, 15}, {520, 180});
   rt::Button* loseSkip = UiKit::Button(rt, lose, "Skip", "art/button_purple.svg", "art/icon_video.svg", "Skip",
@@ -306,7 +306,7 @@ void GamePlayScreen::Build(rt::Runtime& rt) {
     c.NoWayOut = panelOf(stuck);
     c.Hint_txt = hintCount;
     c.LevelFail = panelOf(lose);
-    c.Skip_Btn = &skip->object();
+    c.UnderResult = {&skip->object(), &hint->object(), &undo->object()};
     c.LevelError = panelOf(errorCard);
     c.LevelErrorText = errorText;
     c.coin_pos = &earnedCoin->object();
