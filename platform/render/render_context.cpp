@@ -35,8 +35,9 @@ void RenderContext::DrawTexture(const Texture* texture, Rect src, Rect dst, Colo
   backend_.DrawTexture(texture, src, dst, tint, angleDeg, flipX, flipY);
 }
 
-void RenderContext::DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint, float borderScale) {
-  backend_.DrawTextureSliced(texture, border, dst, tint, borderScale);
+void RenderContext::DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint, float borderScale,
+                                      bool settled) {
+  backend_.DrawTextureSliced(texture, border, dst, tint, borderScale, settled);
 }
 
 void RenderContext::DrawTextureFilled(const Texture* texture, Rect dst, Color tint, FillMethod method,

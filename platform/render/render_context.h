@@ -68,7 +68,10 @@ class RenderContext {
   void DrawTexture(const Texture* texture, Rect src, Rect dst, Color tint = {}, float angleDeg = 0,
                    bool flipX = false, bool flipY = false);
   // Corners keep their size (times borderScale), edges and centre stretch.
-  void DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint = {}, float borderScale = 1);
+  // `settled` (its size no longer changes): the nine pieces are put together
+  // once into a texture of the box's whole-pixel size, then copied 1:1.
+  void DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint = {}, float borderScale = 1,
+                         bool settled = false);
   // Only the `amount` (0..1) part of the texture, as an image's fill amount:
   // horizontal and vertical cut the rectangle, radial sweeps a pie about the
   // centre (clockwise unless told otherwise).

@@ -57,10 +57,7 @@ TextureRef TextureCache::Upload(const Bitmap& image, const std::string& key) con
   return std::make_shared<Texture>(t, image.width, image.height, key);
 }
 
-TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouette) {
-  if (silhouette)
-    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
-  TextureRef t = Upload(image, key);
+TextureRef TextureCache::Adopt(const std::string& key, TextureRef t) {
   if (!t) return t;
   auto [it, added] = entries_.try_emplace(key, Entry{t, frame_});
   if (!added) {
@@ -69,6 +66,12 @@ TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouet
   }
   bytes_ += BytesOf(*t);
   return t;
+}
+
+TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouette) {
+  if (silhouette)
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+  return Adopt(key, Upload(image, key));
 }
 
 TextureRef TextureCache::File(const std::string& file, int w, int h, float density, bool silhouette) {

@@ -44,6 +44,8 @@ class TextureCache {
   TextureRef Find(const std::string& key);
   // Every cached texture whose key starts so (diagnostics, tests).
   std::vector<TextureRef> WithPrefix(const std::string& prefix) const;
+  // Caches a texture made elsewhere (drawn into on the renderer).
+  TextureRef Adopt(const std::string& key, TextureRef texture);
   // Uploads an image as a texture (not cached).
   TextureRef Upload(const Bitmap& image, const std::string& key) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/clock.h"
 #include "platform/ui/ui_draw.h"
 
 namespace rt {
@@ -40,6 +41,11 @@ bool Image::FillCovers(Rect r, FillMethod method, FillOrigin origin, float amoun
   return false;
 }
 
+int Image::ArtSize(float px) const {
+  const bool settled = time().frameCount >= drawnSince_ + kSettleFrames;
+  return settled ? std::max(1, static_cast<int>(std::lround(px))) : TextureSize(px);
+}
+
 void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
   const PixelBox box = ToPixelBox(state.localToPixel, state.rect);
   if (box.rect.w < 0.5f || box.rect.h < 0.5f) return;
@@ -57,13 +63,25 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
   }
 
   Rect dst = box.rect;
+  const Vec2 size{dst.w, dst.h};
+  if (!(size == drawnSize_)) {
+    drawnSize_ = size;
+    drawnSince_ = time().frameCount;
+  }
+  // Settled, upright art is made at the whole-pixel size it covers and drawn
+  // there, so its pixels are copied 1:1.
+  auto snap = [&](Rect r, const TextureRef& t) {
+    if (!t || std::abs(box.angle) > 0.01f || t->width() != std::lround(r.w) || t->height() != std::lround(r.h)) return r;
+    return Rect{std::round(r.x), std::round(r.y), static_cast<float>(t->width()), static_cast<float>(t->height())};
+  };
   TextureRef tex;
   if (const ShapeArt* shape = sprite.shape()) {
     if (preserveAspect) {
       const Rect b = shape->Bounds();
       if (b.w > 0 && b.h > 0) dst = FitAspect(dst, b.w / b.h);
     }
-    tex = ctx.ShapeTexture(*shape, TextureSize(dst.w), TextureSize(dst.h));
+    tex = ctx.ShapeTexture(*shape, ArtSize(dst.w), ArtSize(dst.h));
+    dst = snap(dst, tex);
   } else if (type == ImageType::Sliced) {
     tex = ctx.LoadTexture(sprite.path());
   } else {
@@ -73,7 +91,8 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
       if (natural && natural->width() > 0 && natural->height() > 0)
         dst = FitAspect(dst, static_cast<float>(natural->width()) / natural->height());
     }
-    tex = ctx.LoadTexture(sprite.path(), TextureSize(dst.w), TextureSize(dst.h));
+    tex = ctx.LoadTexture(sprite.path(), ArtSize(dst.w), ArtSize(dst.h));
+    dst = snap(dst, tex);
   }
   if (!tex) return;
 
@@ -92,7 +111,8 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
       float perUnit = borderScale * box.scale;  // pixels per unit of the sprite
       const float widest = std::max({border.left, border.right, border.top, border.bottom});
       if (widest > 0) perUnit = std::max(1.0f, std::round(widest * perUnit)) / widest;
-      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, perUnit / d);
+      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, perUnit / d,
+                            std::abs(box.angle) <= 0.01f && time().frameCount >= drawnSince_ + kSettleFrames);
     }
       break;
     case ImageType::Filled:

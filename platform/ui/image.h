@@ -35,8 +35,19 @@ class Image final : public ComponentOf<Image>, public Graphic {
 
   void DrawGraphic(RenderContext& ctx, const UiDrawState& state) const override;
 
+  // Frames an image keeps its drawn size before its art is rasterised at
+  // exactly that size (and copied 1:1); while its size changes (a scale
+  // tween) it shares sizes in steps.
+  static constexpr uint64_t kSettleFrames = 2;
+
  private:
   float fillAmount_ = 1;
+  // The drawn size and the frame it was first drawn at (the same in a
+  // frame's rehearsal and its drawing).
+  mutable Vec2 drawnSize_{-1, -1};
+  mutable uint64_t drawnSince_ = 0;
+  // The texture size for `px` drawn pixels.
+  int ArtSize(float px) const;
 };
 
 }  // namespace rt
