@@ -403,8 +403,12 @@ void RenderBackend::DrawTexture(const Texture* t, Rect src, Rect dst, Color tint
   const SDL_Rect s{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w), static_cast<int>(src.h)};
   const SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // An opaque upright copy replaces what lies below: copied, not blended.
+  const bool copy = t->opaque() && c.a == 255 && NearUpright(angleDeg);
+  if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   SDL_RenderCopyExF(renderer_, tex, src.w > 0 && src.h > 0 ? &s : nullptr, &d, NearUpright(angleDeg) ? 0.0 : angleDeg, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
+  if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 void RenderBackend::DrawTextureSliced(const Texture* t, Insets b, Rect dst, Color tint, float scale, bool compose) {

@@ -18,6 +18,7 @@ Vec2 AlignFactors(TextAlign a) {
 
 Vec2 RenderContext::outputSize() const { return backend_.outputSize(); }
 float RenderContext::pixelDensity() const { return backend_.pixelDensity(); }
+bool RenderContext::headless() const { return backend_.headless(); }
 Vec2 RenderContext::WorldToPixel(Vec2 world) const { return backend_.camera().WorldToPixel(world); }
 Vec2 RenderContext::PixelToWorld(Vec2 pixel) const { return backend_.camera().PixelToWorld(pixel); }
 const Camera2D& RenderContext::camera() const { return backend_.camera(); }

@@ -49,6 +49,7 @@ class RenderContext {
   // --- the target
   Vec2 outputSize() const;      // pixels
   float pixelDensity() const;   // output pixels per window point (2 on a high-density screen)
+  bool headless() const;        // an offscreen target, no window
   // The world camera, for interface parts that follow world objects.
   Vec2 WorldToPixel(Vec2 world) const;
   Vec2 PixelToWorld(Vec2 pixel) const;

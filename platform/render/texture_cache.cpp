@@ -54,7 +54,11 @@ TextureRef TextureCache::Upload(const Bitmap& image, const std::string& key) con
   }
   SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Texture>(t, image.width, image.height, key);
+  auto texture = std::make_shared<Texture>(t, image.width, image.height, key);
+  bool opaque = true;
+  for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+  texture->SetOpaque(opaque);
+  return texture;
 }
 
 TextureRef TextureCache::Adopt(const std::string& key, TextureRef t) {

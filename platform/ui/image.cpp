@@ -42,8 +42,7 @@ bool Image::FillCovers(Rect r, FillMethod method, FillOrigin origin, float amoun
 }
 
 int Image::ArtSize(float px) const {
-  const bool settled = time().frameCount >= drawnSince_ + kSettleFrames;
-  return settled ? std::max(1, static_cast<int>(std::lround(px))) : TextureSize(px);
+  return settled_ ? std::max(1, static_cast<int>(std::lround(px))) : TextureSize(px);
 }
 
 void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
@@ -64,9 +63,10 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
 
   Rect dst = box.rect;
   const Vec2 size{dst.w, dst.h};
-  if (!(size == drawnSize_)) {
+  if (const uint64_t frame = time().frameCount; frame != drawnFrame_) {
+    settled_ = ctx.headless() || drawnFrame_ + 1 != frame || size == drawnSize_;
     drawnSize_ = size;
-    drawnSince_ = time().frameCount;
+    drawnFrame_ = frame;
   }
   // Settled, upright art is made at the whole-pixel size it covers and drawn
   // there, so its pixels are copied 1:1.
@@ -112,7 +112,7 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
       const float widest = std::max({border.left, border.right, border.top, border.bottom});
       if (widest > 0) perUnit = std::max(1.0f, std::round(widest * perUnit)) / widest;
       ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, perUnit / d,
-                            std::abs(box.angle) <= 0.01f && time().frameCount >= drawnSince_ + kSettleFrames);
+                            std::abs(box.angle) <= 0.01f && settled_);
     }
       break;
     case ImageType::Filled:
