@@ -63,6 +63,23 @@ Rect PointsBounds(const Vec2* p, size_t n) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The OpenGL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"), with an
+// OpenGL renderer's context current; empty for others.
+std::string OpenGlRenderer() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get || !SDL_GL_GetCurrentContext()) return {};
+  const unsigned char* name = get(kGlRenderer);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsProcessorGl(const std::string& name) {
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 // Pixels a primitive may touch beyond its rectangle (filtering, rounding).
 constexpr float kBleed = 2;
 
@@ -142,7 +159,7 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
     // part by part; SDL would otherwise show them through an OpenGL texture
     // (on a machine without a graphics card, one more full-frame copy a
     // frame by the processor).
-    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window_) return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
@@ -157,6 +174,14 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
         renderer_ = nullptr;
       }
       if (!renderer_) Log::Write(std::string("render: no accelerated renderer (") + SDL_GetError() + "), using software");
+      // OpenGL drawn by the processor (no graphics card) shows every frame
+      // whole, several times the cost of the software renderer showing only
+      // what changed.
+      if (const std::string gl = renderer_ ? OpenGlRenderer() : std::string(); IsProcessorGl(gl)) {
+        Log::Write("render: OpenGL draws on the processor here (" + gl + "), using software");
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) return fail(std::string("cannot make a renderer (") + SDL_GetError() + ")");
@@ -416,9 +441,10 @@ void RenderBackend::DrawTextureSliced(const Texture* t, Insets b, Rect dst, Colo
   const int cw = static_cast<int>(std::lround(dst.w)), ch = static_cast<int>(std::lround(dst.h));
   if (compose && cw > 0 && ch > 0 && cw <= 4096 && ch <= 4096) {
     // The pieces put together once, unblended, at the box's size.
-    char key[160];
-    std::snprintf(key, sizeof key, "#sliced:%g,%g,%g,%g*%g@%dx%d:", b.left, b.top, b.right, b.bottom, scale, cw, ch);
-    const std::string name = key + t->key();
+    std::string name = "#sliced:";
+    for (float v : {b.left, b.top, b.right, b.bottom, scale * 1000, static_cast<float>(cw), static_cast<float>(ch)})
+      name += std::to_string(std::lround(v * 100)) + ',';
+    name += t->key();
     TextureRef whole = textures_->Find(name);
     if (!whole) {
       SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);

@@ -8,6 +8,7 @@
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"
 #include "platform/render/input_events.h"
+#include "platform/render/render_backend.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_handler.h"
@@ -216,6 +217,19 @@ std::vector<UiSystem::Element> UiSystem::DrawList() {
 }
 
 void UiSystem::Draw(RenderContext& ctx) {
+  const uint64_t frame = runtime_.clock().frameCount;
+  if (ctx.backend().rehearsing()) {
+    Layout();
+    rehearsed_ = DrawList();
+    rehearsedFrame_ = frame;
+    DrawUiList(ctx, rehearsed_);
+    return;
+  }
+  if (rehearsedFrame_ == frame) {
+    DrawUiList(ctx, rehearsed_);
+    return;
+  }
+  rehearsed_.clear();
   Layout();
   DrawUiList(ctx, DrawList());
 }

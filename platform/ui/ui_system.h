@@ -137,6 +137,10 @@ class UiSystem : public System {
   std::vector<BackHandler> back_;
   std::vector<Element> list_;
   bool listValid_ = false;
+  // The list a window frame's rehearsal drew, drawn again by the frame's
+  // real passes (nothing moves in between).
+  std::vector<Element> rehearsed_;
+  uint64_t rehearsedFrame_ = ~uint64_t{0};
   Living overlayOwner_;  // keeps the interface overlay registered while the system lives
   bool hooked_ = false;
   std::function<void(const UiInput&, char)> recorder_;
