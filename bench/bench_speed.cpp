@@ -11,9 +11,9 @@
 //   BM_LevelChange               from the request for the next level to its
 //                                first frame, and the longest frame on the way
 //   BM_IdleWindow                frames drawn and the share of one core used
-//                                per second of an idle main menu (0) and an
-//                                idle board (1) in a window
-//                                (SDL's dummy video driver)
+//                                per second of each screen at rest in a
+//                                window (a real one under Xvfb), software
+//                                and default renderer; fails over 5 %
 //
 // Run from a release build: build/release/bench/bench_speed
 #include <SDL.h>
@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_checks.h"
 #include "bench/heaviest_level.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/ConsentScreen.h"
@@ -36,6 +37,7 @@
 #include "game/play/LevelBuilder.h"
 #include "game/state/GameManager.h"
 #include "game/screens/GamePlayScreen.h"
+#include "game/screens/MenuOpener.h"
 #include "game/screens/Screens.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/app_options.h"
@@ -77,7 +79,9 @@ struct Game {
   Autoplay* autoplay = nullptr;
   std::string dataDir;
 
-  explicit Game(std::vector<std::string> args, const char* screen = "GamePlay", bool autoplayOn = false) {
+  // `past` false: a first start from screen 0 (consent) instead of `screen`.
+  explicit Game(std::vector<std::string> args, const char* screen = "GamePlay", bool autoplayOn = false,
+                bool past = true) {
     rt::Log::SetConsole(false);
     GameManager::Instance = nullptr;
     AdsManager::ResetRunState();
@@ -115,7 +119,8 @@ struct Game {
         a.playOn = false;
         a.quitWhenDone = true;
       });
-    runtime->LoadScreen(screen);
+    if (past) runtime->LoadScreen(screen);
+    else runtime->LoadScreen(0);
   }
   ~Game() {
     app.reset();
@@ -312,26 +317,54 @@ class IdleProbe : public rt::ComponentOf<IdleProbe> {
   }
 };
 
-// state.range(0): 0 the main menu, 1 the heaviest level's board (its
-// countdown label changes once a second).
+// Each screen at rest in a window, animations included: state.range(0)
+// the screen (0 the main menu, 1 the heaviest level's board with its
+// countdown ticking, 2 the level map of 100 levels, 3 the skins panel, 4 the
+// splash screen, 5 the first start: consent, then the daily reward panel
+// over the menu), state.range(1) 1 for the software renderer, 0 the default.
+// In a real window where there is a display (run under
+// xvfb-run -s "-screen 0 1200x2000x24"), else on SDL's dummy driver. Fails
+// over kIdleCoreShare of one core.
+constexpr double kIdleCoreShare = 0.05;
+
 void BM_IdleWindow(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const bool display = std::getenv("DISPLAY") != nullptr;
+  if (!display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  static const char* const kNames[] = {"menu", "board", "map", "skins", "splash", "first start"};
+  const int screen = static_cast<int>(state.range(0));
+  state.SetLabel(std::string(kNames[screen]) + (state.range(1) ? ", software" : ", default") +
+                 (display ? ", window" : ", dummy driver"));
   for (auto _ : state) {
-    Game g({"--size", "540x960", "--software"}, state.range(0) ? "GamePlay" : "MainMenu");
+    std::vector<std::string> args{"--size", "1080x1920"};
+    if (state.range(1)) args.push_back("--software");
+    const char* first = screen == 1 ? "GamePlay" : screen == 4 ? "Splash" : "MainMenu";
+    Game g(args, first, false, screen != 5);
     if (!g.app) {
-      state.SkipWithError("no window on the dummy driver");
+      state.SkipWithError("no window");
       return;
+    }
+    if (screen == 2 || screen == 3) {
+      rt::Object* o = g.runtime->CreateObject("MenuOpener");
+      o->AddComponent<MenuOpener>([&](MenuOpener& m) { m.panel = screen == 2 ? 2 : 1; });
     }
     rt::Object* o = g.runtime->CreateObject("IdleProbe");
     o->KeepAcrossScreens();
-    IdleProbe* probe = o->AddComponent<IdleProbe>([&](IdleProbe& p) { p.render = &g.render(); });
+    IdleProbe* probe = o->AddComponent<IdleProbe>([&](IdleProbe& p) {
+      p.render = &g.render();
+      if (screen == 4) p.settle = 1;  // its bar fills for 6 seconds
+    });
     g.app->Run();
     state.counters["framesDrawnPerIdleSecond"] = probe->frames / probe->wall;
     state.counters["coreShare"] = probe->cpu / probe->wall;
+    sf_bench::CheckAtMost(state, std::string(kNames[screen]) + ": share of a core at rest", probe->cpu / probe->wall,
+                          kIdleCoreShare);
   }
 }
-BENCHMARK(BM_IdleWindow)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleWindow)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SF_BENCH_MAIN();

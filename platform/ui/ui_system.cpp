@@ -135,7 +135,10 @@ void UiSystem::Apply(const UiInput& input) {
   }
 }
 
-void UiSystem::OnLate(Runtime&) { Layout(); }
+void UiSystem::OnLate(Runtime&) {
+  Layout();
+  laidOutFrame_ = runtime_.clock().frameCount;
+}
 
 void UiSystem::OnScreenUnloaded(Runtime&) { pointers_.clear(); }
 
@@ -219,7 +222,7 @@ std::vector<UiSystem::Element> UiSystem::DrawList() {
 void UiSystem::Draw(RenderContext& ctx) {
   const uint64_t frame = runtime_.clock().frameCount;
   if (ctx.backend().rehearsing()) {
-    Layout();
+    if (laidOutFrame_ != frame) Layout();  // laid out at the end of this frame's steps already
     rehearsed_ = DrawList();
     rehearsedFrame_ = frame;
     DrawUiList(ctx, rehearsed_);
