@@ -31,6 +31,14 @@ inline bool CheckAtMost(benchmark::State& state, const std::string& what, double
   return false;
 }
 
+// Fails the benchmark with `what` when `value` is under `least`.
+inline bool CheckAtLeast(benchmark::State& state, const std::string& what, double value, double least) {
+  if (value >= least) return true;
+  const std::string message = what + " " + std::to_string(value) + " under the goal " + std::to_string(least);
+  state.SkipWithError(message.c_str());
+  return false;
+}
+
 inline int Main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

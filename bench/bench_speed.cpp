@@ -10,6 +10,9 @@
 //                                near-upright ones drawn upright), interleaved
 //   BM_LevelChange               from the request for the next level to its
 //                                first frame, and the longest frame on the way
+//   BM_MovingPlatesWindow        frames a second of a software window at
+//                                1080 x 1920 while every plate falls; fails
+//                                under 55
 //   BM_IdleWindow                frames drawn and the share of one core used
 //                                per second of each screen at rest in a
 //                                window (a real one under Xvfb), software
@@ -45,6 +48,8 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/render/app.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_system.h"
@@ -364,6 +369,52 @@ BENCHMARK(BM_IdleWindow)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// Frames a software window at 1080 x 1920 draws while every plate of the
+// heaviest level falls (all their hinges let go at once); fails under
+// kMovingFps frames a second.
+constexpr double kMovingFps = 55;
+
+class FallProbe : public rt::ComponentOf<FallProbe> {
+ public:
+  rt::RenderSystem* render = nullptr;
+  int frames = 0;
+  double wall = 0;
+  void OnStart() override { StartRoutine(Probe()); }
+
+ private:
+  rt::Routine Probe() {
+    co_await rt::WaitRealSeconds{2};  // screws shown, plates pinned
+    for (rt::HingeJoint* j : runtime().FindComponents<rt::HingeJoint>()) j->SetEnabled(false);
+    const int f0 = render->framesDrawn();
+    const auto t0 = Clock::now();
+    co_await rt::WaitRealSeconds{1};
+    frames = render->framesDrawn() - f0;
+    wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    runtime().Quit();
+  }
+};
+
+void BM_MovingPlatesWindow(benchmark::State& state) {
+  const bool display = std::getenv("DISPLAY") != nullptr;
+  if (!display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  state.SetLabel(display ? "software window" : "software, dummy driver");
+  for (auto _ : state) {
+    Game g({"--size", "1080x1920", "--software"}, "GamePlay");
+    if (!g.app) {
+      state.SkipWithError("no window");
+      return;
+    }
+    rt::Object* o = g.runtime->CreateObject("FallProbe");
+    o->KeepAcrossScreens();
+    FallProbe* probe = o->AddComponent<FallProbe>([&](FallProbe& p) { p.render = &g.render(); });
+    g.app->Run();
+    const double fps = probe->wall > 0 ? probe->frames / probe->wall : 0;
+    state.counters["framesPerSecond"] = fps;
+    sf_bench::CheckAtLeast(state, "frames a second while the plates fall:", fps, kMovingFps);
+  }
+}
+BENCHMARK(BM_MovingPlatesWindow)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
