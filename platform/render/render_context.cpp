@@ -27,6 +27,8 @@ TextureRef RenderContext::LoadTexture(const std::string& assetPath, int w, int h
   return backend_.textures().File(assetPath, w, h, backend_.pixelDensity());
 }
 
+Vec2 RenderContext::ArtSize(const std::string& assetPath) { return backend_.textures().ArtSize(assetPath); }
+
 TextureRef RenderContext::ShapeTexture(const ShapeArt& art, int w, int h) {
   return backend_.textures().Shape(art, art.Key(), w, h);
 }

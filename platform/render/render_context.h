@@ -60,6 +60,8 @@ class RenderContext {
   // the SVG's aspect; both 0: the SVG's own size times pixelDensity()), or a
   // PNG at its own size (draw it at any size). Null when the file can't be read.
   TextureRef LoadTexture(const std::string& assetPath, int w = 0, int h = 0);
+  // The art's own size (an SVG's from its header: nothing rasterised).
+  Vec2 ArtSize(const std::string& assetPath);
   // A generated shape rasterised so that its Bounds() fill w x h pixels.
   TextureRef ShapeTexture(const ShapeArt& art, int w, int h);
 

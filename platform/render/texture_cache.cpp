@@ -78,6 +78,27 @@ TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouet
   return Adopt(key, Upload(image, key));
 }
 
+Vec2 TextureCache::ArtSize(const std::string& file) {
+  if (file.empty() || failed_.count(file)) return {};
+  if (!EndsWith(file, ".svg")) {
+    const TextureRef t = File(file, 0, 0);
+    return t ? Vec2{static_cast<float>(t->width()), static_cast<float>(t->height())} : Vec2{};
+  }
+  auto known = svgSize_.find(file);
+  if (known == svgSize_.end()) {
+    std::string error;
+    Vec2 size{0, 0};
+    ++svgFilesRead_;
+    if (!SvgSize(Resolve(file), size, &error)) {
+      failed_.insert(file);
+      Log::Write("render: cannot read " + file + ": " + error);
+      return {};
+    }
+    known = svgSize_.emplace(file, size).first;
+  }
+  return known->second;
+}
+
 TextureRef TextureCache::File(const std::string& file, int w, int h, float density, bool silhouette) {
   if (file.empty()) return nullptr;
   const std::string path = Resolve(file);
@@ -96,20 +117,8 @@ TextureRef TextureCache::File(const std::string& file, int w, int h, float densi
   }
 
   if (w <= 0 || h <= 0) {
-    auto known = svgSize_.find(file);
-    if (known == svgSize_.end()) {
-      if (failed_.count(file)) return nullptr;
-      std::string error;
-      Vec2 size{0, 0};
-      ++svgFilesRead_;
-      if (!SvgSize(path, size, &error)) {
-        failed_.insert(file);
-        Log::Write("render: cannot read " + file + ": " + error);
-        return nullptr;
-      }
-      known = svgSize_.emplace(file, size).first;
-    }
-    const Vec2 size = known->second;
+    const Vec2 size = ArtSize(file);
+    if (!(size.x > 0 && size.y > 0)) return nullptr;
     if (w <= 0 && h <= 0) {
       w = static_cast<int>(std::lround(size.x * density));
       h = static_cast<int>(std::lround(size.y * density));

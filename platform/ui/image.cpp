@@ -86,10 +86,9 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
     tex = ctx.LoadTexture(sprite.path());
   } else {
     if (preserveAspect) {
-      // The art's own shape, from its texture at its own size (made once, then cached).
-      const TextureRef natural = ctx.LoadTexture(sprite.path());
-      if (natural && natural->width() > 0 && natural->height() > 0)
-        dst = FitAspect(dst, static_cast<float>(natural->width()) / natural->height());
+      // The art's own shape, from its size (an SVG's header: nothing rasterised).
+      const Vec2 natural = ctx.ArtSize(sprite.path());
+      if (natural.x > 0 && natural.y > 0) dst = FitAspect(dst, natural.x / natural.y);
     }
     tex = ctx.LoadTexture(sprite.path(), ArtSize(dst.w), ArtSize(dst.h));
     dst = snap(dst, tex);
