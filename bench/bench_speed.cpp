@@ -13,6 +13,9 @@
 //   BM_MovingPlatesWindow        frames a second of a software window at
 //                                1080 x 1920 while every plate falls; fails
 //                                under 55
+//   BM_FirstPanelAnswer          the first answer (processor time of the
+//                                frame) to opening each menu panel from a
+//                                fresh start; fails over 100 ms
 //   BM_IdleWindow                frames drawn and the share of one core used
 //                                per second of each screen at rest in a
 //                                window (a real one under Xvfb), software
@@ -39,7 +42,9 @@
 #include "game/play/Autoplay.h"
 #include "game/play/LevelBuilder.h"
 #include "game/state/GameManager.h"
+#include "game/screens/CurrentMenu.h"
 #include "game/screens/GamePlayScreen.h"
+#include "game/screens/MainMenu.h"
 #include "game/screens/MenuOpener.h"
 #include "game/screens/Screens.h"
 #include "platform/audio/audio_clip.h"
@@ -415,6 +420,58 @@ void BM_MovingPlatesWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MovingPlatesWindow)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The first answer to opening each panel of the main menu from a fresh
+// start (headless, drawn at 1080 x 1920): this thread's processor time of
+// the frame that opens it and draws it. state.range(0): 0 the skins panel,
+// 1 its board page, 2 its screw page, 3 the level map of each family.
+// Fails over kFirstAnswerMs.
+constexpr double kFirstAnswerMs = 100;
+
+void BM_FirstPanelAnswer(benchmark::State& state) {
+  static const char* const kNames[] = {"skins", "skins: boards", "skins: screws", "level maps"};
+  const int which = static_cast<int>(state.range(0));
+  state.SetLabel(kNames[which]);
+  for (auto _ : state) {
+    Game g({"--headless", "--size", "1080x1920"}, "MainMenu");
+    if (!g.app) {
+      state.SkipWithError("no renderer");
+      return;
+    }
+    rt::HeadlessDriver driver(*g.runtime);
+    driver.RunFor(1);  // the menu built and drawn
+    MainMenu* menu = g.runtime->FindComponent<MainMenu>();
+    if (!menu) {
+      state.SkipWithError("no main menu");
+      return;
+    }
+    double worst = 0;
+    auto answer = [&](auto open) {
+      const double c0 = ThreadCpuSeconds();
+      open();
+      driver.Frame();
+      worst = std::max(worst, (ThreadCpuSeconds() - c0) * 1000);
+      driver.RunFor(0.5);
+    };
+    if (which == 3) {
+      answer([&] { menu->SelectMode(0); });
+      answer([&] { menu->OnPanel(0); });
+      answer([&] { menu->SelectMode(1); });
+    } else {
+      if (which > 0) menu->OnPanel(1), driver.RunFor(0.5);
+      answer([&] {
+        if (which == 0) {
+          menu->OnPanel(1);
+        } else if (CurrentMenu* pages = g.runtime->FindComponent<CurrentMenu>()) {
+          pages->OnPenal(which + 1);
+        }
+      });
+    }
+    state.counters["firstAnswer_cpu_ms"] = worst;
+    sf_bench::CheckAtMost(state, std::string(kNames[which]) + ": first answer (ms)", worst, kFirstAnswerMs);
+  }
+}
+BENCHMARK(BM_FirstPanelAnswer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
