@@ -34,6 +34,7 @@ class Image final : public ComponentOf<Image>, public Graphic {
   static bool FillCovers(Rect rect, FillMethod method, FillOrigin origin, float amount, bool clockwise, Vec2 point);
 
   void DrawGraphic(RenderContext& ctx, const UiDrawState& state) const override;
+  bool DrawsWithinRect() const override { return true; }
 
   // An image drawn at the size it had on the frame before (or not drawn on
   // the frame before) is settled: its art is rasterised at exactly that size

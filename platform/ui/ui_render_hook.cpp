@@ -4,6 +4,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"
+#include "platform/render/render_backend.h"
 #include "platform/render/render_context.h"
 #include "platform/render/render_system.h"
 
@@ -41,11 +42,31 @@ bool HookUiToRenderer(Runtime& runtime, UiSystem& ui, const Living& owner) {
   return true;
 }
 
+// Whether a graphic that draws only inside its rectangle meets `area`.
+bool Meets(const UiSystem::Element& e, const Rect& area) {
+  const Rect& r = e.state.rect;
+  const Affine& m = e.state.localToPixel;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+    const Vec2 p = m.Apply(c);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  constexpr float kBleed = 2;  // rounding to whole pixels
+  return x1 + kBleed >= area.x && x0 - kBleed <= area.x + area.w && y1 + kBleed >= area.y &&
+         y0 - kBleed <= area.y + area.h;
+}
+
 void DrawUiList(RenderContext& ctx, const std::vector<UiSystem::Element>& list) {
   bool clipping = false;
   Rect clip{};
+  // Drawing a part of a window frame: images it misses are passed by (a
+  // rehearsal notes every draw).
+  const Rect area = ctx.backend().drawArea();
+  const Vec2 out = ctx.outputSize();
+  const bool part = !ctx.backend().rehearsing() && (area.x > 0 || area.y > 0 || area.w < out.x || area.h < out.y);
   for (const UiSystem::Element& e : list) {
     if (!e.graphic || !MayShow(e)) continue;
+    if (part && e.graphic->DrawsWithinRect() && !Meets(e, area)) continue;
     if (e.clipped != clipping || (e.clipped && !(e.clip == clip))) {
       if (clipping) ctx.PopClip();
       if (e.clipped) ctx.PushClip(e.clip);
