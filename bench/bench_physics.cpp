@@ -11,11 +11,16 @@
 // default layer (holes, screws, markers). After a second the pinned plates
 // sleep; the swinging ones sweep over holes and screws and keep contacts
 // coming. Our layer also delivers those contacts to a component on each hole.
+//
+// BM_ScrewMovingOverBare moves the free screw of the last hole (its kinematic
+// body) in both worlds, step for step in turn, and fails when our layer
+// costs more than kMostOverBare times bare Box2D.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +33,12 @@
 #include "platform/physics/hinge_joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "bench/bench_checks.h"
 
 namespace {
 
 constexpr float kUnit = 0.01f;  // level units to world units
+constexpr double kMostOverBare = 1.15;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kCols = 8, kRows = 5;
 constexpr float kSpacing = 120, kBarLength = 200, kBarHeight = 60, kHoleRadius = 15, kScrewRadius = 18,
@@ -158,6 +165,7 @@ struct BareFilter : b2ContactFilter {
 struct BareWorld {
   b2World world{b2Vec2(0, -9.81f)};
   BareFilter filter;
+  std::vector<b2Body*> screws;  // one per hole, in hole order
 
   static b2Vec2 W(rt::Vec2 levelUnits) { return {levelUnits.x * kUnit, levelUnits.y * kUnit}; }
 
@@ -180,7 +188,6 @@ struct BareWorld {
     world.SetContactFilter(&filter);
     world.SetAllowSleeping(true);
     const Plan plan;
-    std::vector<b2Body*> screws;
     for (rt::Vec2 at : plan.holes) {
       b2BodyDef holeDef;
       holeDef.position = W(at);
@@ -286,6 +293,84 @@ void BM_StepOurLayerOneScrewMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_StepOurLayerOneScrewMoving)->Unit(benchmark::kMicrosecond);
 
+// The free screw of the last hole moves every step (its body follows its
+// transform), back and forth over the holes and plates beside it, in our
+// layer and in bare Box2D.
+float ScrewOffset(int step) { return kSpacing * std::sin(static_cast<float>(step) * 0.05f); }
+
+rt::Object* FreeScrew(OurWorld& w) {
+  rt::Object* hole = w.runtime.FindObject("Hole" + std::to_string(kCols * kRows - 1));
+  return hole && hole->childCount() > 0 ? hole->child(0) : nullptr;
+}
+
+void BM_StepOurLayerScrewMoving(benchmark::State& state) {
+  rt::Log::SetConsole(false);
+  OurWorld w;
+  w.driver.RunFor(1);
+  rt::Object* screw = FreeScrew(w);
+  if (!screw) {
+    state.SkipWithError("no free screw");
+    return;
+  }
+  int step = 0;
+  for (auto _ : state) {
+    screw->SetLocalPosition({0, ScrewOffset(step++), 0});
+    w.world.StepOnce();
+  }
+}
+BENCHMARK(BM_StepOurLayerScrewMoving)->Unit(benchmark::kMicrosecond);
+
+void BM_StepBareBox2DScrewMoving(benchmark::State& state) {
+  BareWorld w;
+  for (int i = 0; i < 60; ++i) w.Step();
+  b2Body* screw = w.screws.back();
+  const b2Vec2 start = screw->GetPosition();
+  int step = 0;
+  for (auto _ : state) {
+    screw->SetTransform({start.x, start.y + ScrewOffset(step++) * kUnit}, 0);
+    w.Step();
+  }
+}
+BENCHMARK(BM_StepBareBox2DScrewMoving)->Unit(benchmark::kMicrosecond);
+
+// The two above step for step in turn (a busy machine slows both alike);
+// fails over the goal.
+void BM_ScrewMovingOverBare(benchmark::State& state) {
+  rt::Log::SetConsole(false);
+  OurWorld w;
+  w.driver.RunFor(1);
+  rt::Object* screw = FreeScrew(w);
+  BareWorld bare;
+  for (int i = 0; i < 60; ++i) bare.Step();
+  if (!screw) {
+    state.SkipWithError("no free screw");
+    return;
+  }
+  b2Body* bareScrew = bare.screws.back();
+  const b2Vec2 start = bareScrew->GetPosition();
+  auto cpu = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  double ours = 0, theirs = 0;
+  int step = 0;
+  for (auto _ : state) {
+    const float y = ScrewOffset(step++);
+    const double t0 = cpu();
+    screw->SetLocalPosition({0, y, 0});
+    w.world.StepOnce();
+    const double t1 = cpu();
+    bareScrew->SetTransform({start.x, start.y + y * kUnit}, 0);
+    bare.Step();
+    ours += t1 - t0;
+    theirs += cpu() - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = ours / n * 1e6;
+  state.counters["bare_us"] = theirs / n * 1e6;
+  state.counters["ratio"] = ours / theirs;
+  sf_bench::CheckAtMost(state, "our layer over bare Box2D, a screw moving:", ours / theirs, kMostOverBare);
+}
+// One run of a fixed count: a check must not judge a short trial run.
+BENCHMARK(BM_ScrewMovingOverBare)->Unit(benchmark::kMicrosecond)->Iterations(100000);
+
 // The moving scene and the bare world step for step in turn, so a busy
 // machine slows both alike; the counters give their ratio.
 void BM_MovingOverBareInterleaved(benchmark::State& state) {
@@ -326,4 +411,4 @@ BENCHMARK(BM_FrameOurLayer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SF_BENCH_MAIN();

@@ -10,10 +10,16 @@
 //                                near-upright ones drawn upright), interleaved
 //   BM_LevelChange               from the request for the next level to its
 //                                first frame, and the longest frame on the way
+//   BM_MovingPlatesWindow        frames a second of a software window at
+//                                1080 x 1920 while every plate falls; fails
+//                                under 55
+//   BM_FirstPanelAnswer          the first answer (processor time of the
+//                                frame) to opening each menu panel from a
+//                                fresh start; fails over 100 ms
 //   BM_IdleWindow                frames drawn and the share of one core used
-//                                per second of an idle main menu (0) and an
-//                                idle board (1) in a window
-//                                (SDL's dummy video driver)
+//                                per second of each screen at rest in a
+//                                window (a real one under Xvfb), software
+//                                and default renderer; fails over 5 %
 //
 // Run from a release build: build/release/bench/bench_speed
 #include <SDL.h>
@@ -29,13 +35,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_checks.h"
 #include "bench/heaviest_level.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/ConsentScreen.h"
 #include "game/play/Autoplay.h"
 #include "game/play/LevelBuilder.h"
 #include "game/state/GameManager.h"
+#include "game/screens/CurrentMenu.h"
 #include "game/screens/GamePlayScreen.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/MenuOpener.h"
 #include "game/screens/Screens.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/app_options.h"
@@ -43,6 +53,8 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/render/app.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_system.h"
@@ -77,7 +89,9 @@ struct Game {
   Autoplay* autoplay = nullptr;
   std::string dataDir;
 
-  explicit Game(std::vector<std::string> args, const char* screen = "GamePlay", bool autoplayOn = false) {
+  // `past` false: a first start from screen 0 (consent) instead of `screen`.
+  explicit Game(std::vector<std::string> args, const char* screen = "GamePlay", bool autoplayOn = false,
+                bool past = true) {
     rt::Log::SetConsole(false);
     GameManager::Instance = nullptr;
     AdsManager::ResetRunState();
@@ -115,7 +129,8 @@ struct Game {
         a.playOn = false;
         a.quitWhenDone = true;
       });
-    runtime->LoadScreen(screen);
+    if (past) runtime->LoadScreen(screen);
+    else runtime->LoadScreen(0);
   }
   ~Game() {
     app.reset();
@@ -312,26 +327,152 @@ class IdleProbe : public rt::ComponentOf<IdleProbe> {
   }
 };
 
-// state.range(0): 0 the main menu, 1 the heaviest level's board (its
-// countdown label changes once a second).
+// Each screen at rest in a window, animations included: state.range(0)
+// the screen (0 the main menu, 1 the heaviest level's board with its
+// countdown ticking, 2 the level map of 100 levels, 3 the skins panel, 4 the
+// splash screen, 5 the first start: consent, then the daily reward panel
+// over the menu), state.range(1) 1 for the software renderer, 0 the default.
+// In a real window where there is a display (run under
+// xvfb-run -s "-screen 0 1200x2000x24"), else on SDL's dummy driver. Fails
+// over kIdleCoreShare of one core.
+constexpr double kIdleCoreShare = 0.05;
+
 void BM_IdleWindow(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const bool display = std::getenv("DISPLAY") != nullptr;
+  if (!display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  static const char* const kNames[] = {"menu", "board", "map", "skins", "splash", "first start"};
+  const int screen = static_cast<int>(state.range(0));
+  state.SetLabel(std::string(kNames[screen]) + (state.range(1) ? ", software" : ", default") +
+                 (display ? ", window" : ", dummy driver"));
   for (auto _ : state) {
-    Game g({"--size", "540x960", "--software"}, state.range(0) ? "GamePlay" : "MainMenu");
+    std::vector<std::string> args{"--size", "1080x1920"};
+    if (state.range(1)) args.push_back("--software");
+    const char* first = screen == 1 ? "GamePlay" : screen == 4 ? "Splash" : "MainMenu";
+    Game g(args, first, false, screen != 5);
     if (!g.app) {
-      state.SkipWithError("no window on the dummy driver");
+      state.SkipWithError("no window");
       return;
+    }
+    if (screen == 2 || screen == 3) {
+      rt::Object* o = g.runtime->CreateObject("MenuOpener");
+      o->AddComponent<MenuOpener>([&](MenuOpener& m) { m.panel = screen == 2 ? 2 : 1; });
     }
     rt::Object* o = g.runtime->CreateObject("IdleProbe");
     o->KeepAcrossScreens();
-    IdleProbe* probe = o->AddComponent<IdleProbe>([&](IdleProbe& p) { p.render = &g.render(); });
+    IdleProbe* probe = o->AddComponent<IdleProbe>([&](IdleProbe& p) {
+      p.render = &g.render();
+      if (screen == 4) p.settle = 1;  // its bar fills for 6 seconds
+    });
     g.app->Run();
     state.counters["framesDrawnPerIdleSecond"] = probe->frames / probe->wall;
     state.counters["coreShare"] = probe->cpu / probe->wall;
+    sf_bench::CheckAtMost(state, std::string(kNames[screen]) + ": share of a core at rest", probe->cpu / probe->wall,
+                          kIdleCoreShare);
   }
 }
-BENCHMARK(BM_IdleWindow)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleWindow)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Frames a software window at 1080 x 1920 draws while every plate of the
+// heaviest level falls (all their hinges let go at once); fails under
+// kMovingFps frames a second.
+constexpr double kMovingFps = 55;
+
+class FallProbe : public rt::ComponentOf<FallProbe> {
+ public:
+  rt::RenderSystem* render = nullptr;
+  int frames = 0;
+  double wall = 0;
+  void OnStart() override { StartRoutine(Probe()); }
+
+ private:
+  rt::Routine Probe() {
+    co_await rt::WaitRealSeconds{2};  // screws shown, plates pinned
+    for (rt::HingeJoint* j : runtime().FindComponents<rt::HingeJoint>()) j->SetEnabled(false);
+    const int f0 = render->framesDrawn();
+    const auto t0 = Clock::now();
+    co_await rt::WaitRealSeconds{1};
+    frames = render->framesDrawn() - f0;
+    wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    runtime().Quit();
+  }
+};
+
+void BM_MovingPlatesWindow(benchmark::State& state) {
+  const bool display = std::getenv("DISPLAY") != nullptr;
+  if (!display) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  state.SetLabel(display ? "software window" : "software, dummy driver");
+  for (auto _ : state) {
+    Game g({"--size", "1080x1920", "--software"}, "GamePlay");
+    if (!g.app) {
+      state.SkipWithError("no window");
+      return;
+    }
+    rt::Object* o = g.runtime->CreateObject("FallProbe");
+    o->KeepAcrossScreens();
+    FallProbe* probe = o->AddComponent<FallProbe>([&](FallProbe& p) { p.render = &g.render(); });
+    g.app->Run();
+    const double fps = probe->wall > 0 ? probe->frames / probe->wall : 0;
+    state.counters["framesPerSecond"] = fps;
+    sf_bench::CheckAtLeast(state, "frames a second while the plates fall:", fps, kMovingFps);
+  }
+}
+BENCHMARK(BM_MovingPlatesWindow)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The first answer to opening each panel of the main menu from a fresh
+// start (headless, drawn at 1080 x 1920): this thread's processor time of
+// the frame that opens it and draws it. state.range(0): 0 the skins panel,
+// 1 its board page, 2 its screw page, 3 the level map of each family.
+// Fails over kFirstAnswerMs.
+constexpr double kFirstAnswerMs = 100;
+
+void BM_FirstPanelAnswer(benchmark::State& state) {
+  static const char* const kNames[] = {"skins", "skins: boards", "skins: screws", "level maps"};
+  const int which = static_cast<int>(state.range(0));
+  state.SetLabel(kNames[which]);
+  for (auto _ : state) {
+    Game g({"--headless", "--size", "1080x1920"}, "MainMenu");
+    if (!g.app) {
+      state.SkipWithError("no renderer");
+      return;
+    }
+    rt::HeadlessDriver driver(*g.runtime);
+    driver.RunFor(1);  // the menu built and drawn
+    MainMenu* menu = g.runtime->FindComponent<MainMenu>();
+    if (!menu) {
+      state.SkipWithError("no main menu");
+      return;
+    }
+    double worst = 0;
+    auto answer = [&](auto open) {
+      const double c0 = ThreadCpuSeconds();
+      open();
+      driver.Frame();
+      worst = std::max(worst, (ThreadCpuSeconds() - c0) * 1000);
+      driver.RunFor(0.5);
+    };
+    if (which == 3) {
+      answer([&] { menu->SelectMode(0); });
+      answer([&] { menu->OnPanel(0); });
+      answer([&] { menu->SelectMode(1); });
+    } else {
+      if (which > 0) menu->OnPanel(1), driver.RunFor(0.5);
+      answer([&] {
+        if (which == 0) {
+          menu->OnPanel(1);
+        } else if (CurrentMenu* pages = g.runtime->FindComponent<CurrentMenu>()) {
+          pages->OnPenal(which + 1);
+        }
+      });
+    }
+    state.counters["firstAnswer_cpu_ms"] = worst;
+    sf_bench::CheckAtMost(state, std::string(kNames[which]) + ": first answer (ms)", worst, kFirstAnswerMs);
+  }
+}
+BENCHMARK(BM_FirstPanelAnswer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+SF_BENCH_MAIN();

@@ -44,18 +44,23 @@ struct KeptClips {
   std::list<std::shared_ptr<AudioClip>> clips;  // most recent first
   size_t bytes = 0;
 
-  static size_t SizeOf(const AudioClip& c) { return c.chunk() ? c.chunk()->alen : 0; }
+  // Clips decode when first played, so their sizes are counted afresh.
+  void Count() {
+    bytes = 0;
+    for (const auto& c : clips) bytes += c->decodedBytes();
+  }
   void Touch(const std::shared_ptr<AudioClip>& clip) {
-    for (auto it = clips.begin(); it != clips.end(); ++it)
+    bool found = false;
+    for (auto it = clips.begin(); it != clips.end() && !found; ++it)
       if (*it == clip) {
         clips.splice(clips.begin(), clips, it);
-        return;
+        found = true;
       }
-    clips.push_front(clip);
-    bytes += SizeOf(*clip);
+    if (!found) clips.push_front(clip);
+    Count();
     while (bytes > kKeepBytes && clips.size() > 1) {
-      bytes -= SizeOf(*clips.back());
       clips.pop_back();
+      Count();
     }
   }
 };
@@ -67,7 +72,21 @@ KeptClips& Kept() {
 
 }  // namespace
 
-size_t AudioClip::keptBytes() { return Kept().bytes; }
+size_t AudioClip::keptBytes() {
+  Kept().Count();
+  return Kept().bytes;
+}
+
+size_t AudioClip::decodedBytes() const { return chunk_ ? chunk_->alen : 0; }
+
+Mix_Chunk* AudioClip::chunk() const {
+  if (decoded_) return chunk_;
+  decoded_ = true;
+  if (!device_ || !device_->open() || std::string(device_->driver()) == "dummy") return nullptr;
+  chunk_ = Mix_LoadWAV(file_.c_str());
+  if (!chunk_) Log::Write("Audio clip unreadable: " + path_ + " (" + Mix_GetError() + ")");
+  return chunk_;
+}
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   static std::map<std::string, std::weak_ptr<AudioClip>> loaded;
@@ -86,22 +105,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   auto clip = std::shared_ptr<AudioClip>(new AudioClip());
   clip->path_ = path;
   clip->name_ = std::filesystem::path(file).stem().string();
+  clip->file_ = file;
   clip->device_ = AudioDevice::Acquire();
-  const AudioDevice& d = *clip->device_;
-  if (d.open()) {
-    clip->chunk_ = Mix_LoadWAV(file.c_str());
-    if (!clip->chunk_) {
-      Log::Write("Audio clip unreadable: " + path + " (" + Mix_GetError() + ")");
-      return nullptr;
+  // The length from the file, without decoding it: a WAV's header, or what
+  // the mixer's music reader says of an OGG.
+  clip->length_ = WavLength(file);
+  if (clip->length_ < 0 && clip->device_->open()) {
+    if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
+      clip->length_ = static_cast<float>(Mix_MusicDuration(music));
+      Mix_FreeMusic(music);
     }
-    const int frameBytes = d.bytesPerSample() * d.outputChannels();
-    clip->length_ = static_cast<float>(clip->chunk_->alen) / static_cast<float>(frameBytes) / d.frequency();
-  } else {
-    clip->length_ = WavLength(file);
-    if (clip->length_ < 0) {
-      Log::Write("Audio clip unreadable without a mixer: " + path);
-      return nullptr;
-    }
+  }
+  if (clip->length_ < 0) {
+    Log::Write(clip->device_->open() ? "Audio clip unreadable: " + path + " (" + Mix_GetError() + ")"
+                                     : "Audio clip unreadable without a mixer: " + path);
+    return nullptr;
   }
   loaded[key] = clip;
   Kept().Touch(clip);

@@ -1,8 +1,10 @@
-// A sound loaded into memory: a WAV or OGG file decoded once into the
-// mixer's output format. Clips are shared: loading the same file again hands
-// back the clip already in memory. The clips asked for last stay decoded
-// after their users let go (up to 48 MB of samples), so a screen built again
-// does not decode its sounds again.
+// A sound: a WAV or OGG file, decoded into the mixer's output format the
+// first time it is played (loading reads only its length). On SDL's dummy
+// driver (headless runs, tests) nothing is heard, so nothing is decoded.
+// Clips are shared: loading the same file again hands back the clip already
+// in memory. The clips asked for last stay decoded after their users let go
+// (up to 48 MB of samples), so a screen built again does not decode its
+// sounds again.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,9 @@ class AudioClip {
   const std::string& path() const { return path_; }
   const std::string& name() const { return name_; }  // file name without folder and extension
   float length() const { return length_; }          // seconds
-  Mix_Chunk* chunk() const { return chunk_; }        // null when the device is off
+  // The samples, decoded on first use; null when the device is off or silent.
+  Mix_Chunk* chunk() const;
+  size_t decodedBytes() const;
   // Bytes of samples kept decoded for later screens.
   static size_t keptBytes();
 
@@ -35,7 +39,9 @@ class AudioClip {
   AudioClip() = default;
 
   std::shared_ptr<AudioDevice> device_;  // kept open as long as the clip lives
-  Mix_Chunk* chunk_ = nullptr;
+  mutable Mix_Chunk* chunk_ = nullptr;
+  mutable bool decoded_ = false;
+  std::string file_;
   std::string path_;
   std::string name_;
   float length_ = 0;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -174,9 +175,15 @@ T* Runtime::FindComponent(bool includeInactive) const {
 template <class T>
 std::vector<T*> Runtime::FindComponents(bool includeInactive) const {
   std::vector<T*> out;
-  for (Component* c : components_)
-    if (auto* t = dynamic_cast<T*>(c); t && !c->removed() && (includeInactive || c->object().activeInHierarchy()))
-      out.push_back(t);
+  for (Component* c : components_) {
+    T* t = nullptr;
+    // A final component class is known by its type name alone (no cast).
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<ComponentOf<T>, T>)
+      t = c->TypeName() == ComponentOf<T>::TypeNameOf() ? static_cast<T*>(c) : nullptr;
+    else
+      t = dynamic_cast<T*>(c);
+    if (t && !c->removed() && (includeInactive || c->object().activeInHierarchy())) out.push_back(t);
+  }
   return out;
 }
 

@@ -81,6 +81,9 @@ bool App::Open(std::string* error) {
     if (error) *error = "--screenshot needs a file name";
     return false;
   }
+  // A headless run is heard by nobody: its sound goes to SDL's silent
+  // driver (which decodes nothing), never to a sound card it would wait for.
+  if (d.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   std::string why;
   std::unique_ptr<RenderSystem> render = RenderSystem::Create(runtime_.settings(), d, &why);
   if (!render) {

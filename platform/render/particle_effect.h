@@ -21,7 +21,7 @@
 
 namespace rt {
 
-class ParticleEffect : public ComponentOf<ParticleEffect> {
+class ParticleEffect final : public ComponentOf<ParticleEffect> {
  public:
   Sprite sprite;
   int count = 12;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -34,6 +35,53 @@ Rect Intersect(Rect a, Rect b) {
   const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
+
+bool Empty(Rect r) { return !(r.w > 0 && r.h > 0); }
+
+Rect Grow(Rect r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+Rect Whole(SDL_Rect r) {
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+}
+
+// Around dst turned by `angleDeg` about its centre.
+Rect Turned(Rect dst, float angleDeg) {
+  if (RenderBackend::NearUpright(angleDeg)) return dst;
+  const float a = angleDeg * kDegToRad, c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+  const float hw = (dst.w * c + dst.h * s) * 0.5f, hh = (dst.w * s + dst.h * c) * 0.5f;
+  const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+  return {cx - hw, cy - hh, 2 * hw, 2 * hh};
+}
+
+Rect PointsBounds(const Vec2* p, size_t n) {
+  if (n == 0) return {};
+  float x0 = p[0].x, y0 = p[0].y, x1 = x0, y1 = y0;
+  for (size_t i = 1; i < n; ++i) {
+    x0 = std::min(x0, p[i].x), y0 = std::min(y0, p[i].y);
+    x1 = std::max(x1, p[i].x), y1 = std::max(y1, p[i].y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The OpenGL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"), with an
+// OpenGL renderer's context current; empty for others.
+std::string OpenGlRenderer() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get || !SDL_GL_GetCurrentContext()) return {};
+  const unsigned char* name = get(kGlRenderer);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsProcessorGl(const std::string& name) {
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// Pixels a primitive may touch beyond its rectangle (filtering, rounding).
+constexpr float kBleed = 2;
 
 // Two numbers from a settings array like [1080, 1920].
 Vec2 Pair(const Settings& s, const std::string& path, Vec2 fallback) {
@@ -107,6 +155,11 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
       w = std::max(180, static_cast<int>(std::lround(reference.x * scale)));
       h = std::max(320, static_cast<int>(std::lround(reference.y * scale)));
     }
+    // The software renderer draws straight into the window's pixels, shown
+    // part by part; SDL would otherwise show them through an OpenGL texture
+    // (on a machine without a graphics card, one more full-frame copy a
+    // frame by the processor).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window_) return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
@@ -121,6 +174,14 @@ bool RenderBackend::Init(const Settings& settings, const DisplayOptions& options
         renderer_ = nullptr;
       }
       if (!renderer_) Log::Write(std::string("render: no accelerated renderer (") + SDL_GetError() + "), using software");
+      // OpenGL drawn by the processor (no graphics card) shows every frame
+      // whole, several times the cost of the software renderer showing only
+      // what changed.
+      if (const std::string gl = renderer_ ? OpenGlRenderer() : std::string(); IsProcessorGl(gl)) {
+        Log::Write("render: OpenGL draws on the processor here (" + gl + "), using software");
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+      }
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) return fail(std::string("cannot make a renderer (") + SDL_GetError() + ")");
@@ -170,6 +231,8 @@ bool RenderBackend::RefreshOutput() {
   const bool changed = !(out == output_) || density != density_;
   output_ = out;
   density_ = density;
+  if (changed) presentedWhole_ = false;
+  if (changed || Empty(area_)) area_ = {0, 0, out.x, out.y};
   if ((changed || !frame_) && w > 0 && h > 0) {
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -181,10 +244,30 @@ bool RenderBackend::RefreshOutput() {
 
 // --- rehearsal
 
-void RenderBackend::Mix(const void* data, size_t bytes) {
-  // FNV-1a, 64 bits.
+namespace {
+constexpr uint64_t kFnvSeed = 0xcbf29ce484222325ull;
+// FNV-1a, 64 bits.
+uint64_t Fnv(uint64_t h, const void* data, size_t bytes) {
   const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < bytes; ++i) fingerprint_ = (fingerprint_ ^ p[i]) * 0x100000001b3ull;
+  for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
+}
+}  // namespace
+
+void RenderBackend::Mix(const void* data, size_t bytes) { item_ = Fnv(item_, data, bytes); }
+
+void RenderBackend::EndItem(Rect bounds, bool whole) {
+  AddRehearsalItem(Intersect(Grow(bounds, kBleed), Whole(RoundOut(currentClip()))), item_, whole);
+  item_ = kFnvSeed;
+}
+
+void RenderBackend::AddRehearsalItem(Rect bounds, uint64_t hash, bool whole) {
+  fingerprint_ = Fnv(fingerprint_, &hash, sizeof hash);
+  items_.push_back({bounds, hash, whole});
+}
+
+bool RenderBackend::Visible(Rect bounds) const {
+  return !Empty(Intersect(Grow(bounds, kBleed), Whole(RoundOut(currentClip()))));
 }
 
 void RenderBackend::MixTexture(const Texture* t) {
@@ -197,10 +280,14 @@ void RenderBackend::MixTexture(const Texture* t) {
 
 void RenderBackend::BeginRehearsal(Color clear) {
   rehearsing_ = true;
-  fingerprint_ = 0xcbf29ce484222325ull;
+  area_ = {0, 0, output_.x, output_.y};
   clips_.clear();
+  items_.clear();
+  item_ = kFnvSeed;
   Mix(&clear, sizeof clear);
   Mix(&output_, sizeof output_);
+  fingerprint_ = item_;
+  item_ = kFnvSeed;
 }
 
 uint64_t RenderBackend::EndRehearsal() {
@@ -209,14 +296,23 @@ uint64_t RenderBackend::EndRehearsal() {
   return fingerprint_;
 }
 
-void RenderBackend::BeginFrame(Color clear) {
+void RenderBackend::BeginFrame(Color clear, Rect area) {
   SDL_SetRenderTarget(renderer_, frame_);
   clips_.clear();
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  const Rect whole{0, 0, output_.x, output_.y};
+  area_ = Empty(area) ? whole : Intersect(Whole(RoundOut(area)), whole);
+  const bool partial = frame_ && !(area_ == whole);
+  if (!partial) area_ = whole;
+  ApplyClip();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const SDL_Color c = ToSdl(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
+  if (partial) {
+    const SDL_Rect r = RoundOut(area_);
+    SDL_RenderFillRect(renderer_, &r);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -238,8 +334,26 @@ void RenderBackend::EndFrame(bool capture) {
     textures_->EndFrame();
     return;
   }
+  area_ = {0, 0, output_.x, output_.y};
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  // The software renderer draws into the window's own pixels, which stay
+  // between frames: only the parts that changed are copied and shown.
+  std::vector<SDL_Rect> parts;
+  if (frame_ && !capture && presentedWhole_ && rendererName_ == "software")
+    for (const Rect& a : presentAreas_) {
+      const SDL_Rect r = RoundOut(Intersect(a, area_));
+      if (r.w > 0 && r.h > 0) parts.push_back(r);
+    }
+  const bool partial = !parts.empty();
+  presentAreas_.clear();
+  if (partial) {
+    for (const SDL_Rect& r : parts) SDL_RenderCopy(renderer_, frame_, &r, &r);
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
+    textures_->EndFrame();
+    return;
+  }
   if (frame_) SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   if (capture) {
     captured_ = Bitmap(static_cast<int>(output_.x), static_cast<int>(output_.y));
@@ -247,14 +361,13 @@ void RenderBackend::EndFrame(bool capture) {
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, captured_.rgba.data(), captured_.width * 4);
   }
   SDL_RenderPresent(renderer_);
+  presentedWhole_ = frame_ != nullptr;
   textures_->EndFrame();
 }
 
 // --- clip
 
-Rect RenderBackend::currentClip() const {
-  return clips_.empty() ? Rect{0, 0, output_.x, output_.y} : clips_.back();
-}
+Rect RenderBackend::currentClip() const { return clips_.empty() ? area_ : clips_.back(); }
 
 void RenderBackend::PushClip(Rect r) {
   clips_.push_back(Intersect(currentClip(), r));
@@ -274,7 +387,9 @@ void RenderBackend::ResetClip() {
 void RenderBackend::ApplyClip() {
   if (rehearsing_) return;  // each draw mixes in the clip it is drawn under
   if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect a = RoundOut(area_);
+    const bool whole = a.x <= 0 && a.y <= 0 && a.w >= output_.x && a.h >= output_.y;
+    SDL_RenderSetClipRect(renderer_, whole ? nullptr : &a);
     return;
   }
   SDL_Rect r = RoundOut(clips_.back());
@@ -296,8 +411,15 @@ void RenderBackend::DrawTexture(const Texture* t, Rect src, Rect dst, Color tint
                        upright, clip.x, clip.y, clip.w, clip.h, flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f};
     MixTexture(t);
     Mix(v, sizeof v);
+    // Turned copies are turned whole before they are cut; a scaled upright
+    // one is scaled after.
+    const float sw = src.w > 0 ? src.w : static_cast<float>(t->width());
+    const float sh = src.h > 0 ? src.h : static_cast<float>(t->height());
+    const bool scaled = std::abs(sw - dst.w) > 0.01f || std::abs(sh - dst.h) > 0.01f;
+    EndItem(Turned(dst, angleDeg), scaled && NearUpright(angleDeg));
     return;
   }
+  if (!Visible(Turned(dst, angleDeg))) return;
   if (recorder_) recorder_->push_back({t, src, dst, tint, angleDeg, flipX, flipY});
   SDL_Texture* tex = t->sdl();
   const SDL_Color c = ToSdl(tint);
@@ -306,12 +428,61 @@ void RenderBackend::DrawTexture(const Texture* t, Rect src, Rect dst, Color tint
   const SDL_Rect s{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.w), static_cast<int>(src.h)};
   const SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // An opaque upright copy replaces what lies below: copied, not blended.
+  const bool copy = t->opaque() && c.a == 255 && NearUpright(angleDeg);
+  if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   SDL_RenderCopyExF(renderer_, tex, src.w > 0 && src.h > 0 ? &s : nullptr, &d, NearUpright(angleDeg) ? 0.0 : angleDeg, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
+  if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
-void RenderBackend::DrawTextureSliced(const Texture* t, Insets b, Rect dst, Color tint, float scale) {
+void RenderBackend::DrawTextureSliced(const Texture* t, Insets b, Rect dst, Color tint, float scale, bool compose) {
   if (!t) return;
+  const int cw = static_cast<int>(std::lround(dst.w)), ch = static_cast<int>(std::lround(dst.h));
+  if (compose && cw > 0 && ch > 0 && cw <= 4096 && ch <= 4096) {
+    // The pieces put together once, unblended, at the box's size.
+    std::string name = "#sliced:";
+    for (float v : {b.left, b.top, b.right, b.bottom, scale * 1000, static_cast<float>(cw), static_cast<float>(ch)})
+      name += std::to_string(std::lround(v * 100)) + ',';
+    name += t->key();
+    TextureRef whole = textures_->Find(name);
+    if (!whole) {
+      SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cw, ch);
+      if (made) {
+        SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+        const bool rehearsal = rehearsing_;
+        const std::vector<Rect> clips = std::move(clips_);
+        const Rect area = area_;
+        rehearsing_ = false;
+        clips_.clear();
+        area_ = {0, 0, static_cast<float>(cw), static_cast<float>(ch)};
+        SDL_SetRenderTarget(renderer_, made);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_NONE);
+        std::vector<DrawCall>* recorder = recorder_;
+        recorder_ = nullptr;
+        DrawTextureSliced(t, b, {0, 0, static_cast<float>(cw), static_cast<float>(ch)}, {1, 1, 1, 1}, scale, false);
+        recorder_ = recorder;
+        SDL_SetTextureBlendMode(t->sdl(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, was);
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        rehearsing_ = rehearsal;
+        clips_ = clips;
+        area_ = area;
+        ApplyClip();
+        whole = textures_->Adopt(name, std::make_shared<Texture>(made, cw, ch, name));
+      }
+    }
+    if (whole) {
+      DrawTexture(whole.get(), {}, {std::round(dst.x), std::round(dst.y), static_cast<float>(cw), static_cast<float>(ch)},
+                  tint, 0, false, false);
+      return;
+    }
+  }
   const float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());
   // Borders in the destination, shrunk together if the box is too small for them.
   float l = b.left * scale, r = b.right * scale, top = b.top * scale, bot = b.bottom * scale;
@@ -412,8 +583,10 @@ void RenderBackend::DrawTextureFilled(const Texture* t, Rect dst, Color tint, Fi
     MixTexture(t);
     Mix(&clip, sizeof clip);
     Mix(v.data(), v.size() * sizeof(SDL_Vertex));
+    EndItem(dst);
     return;
   }
+  if (!Visible(dst)) return;
   SDL_Texture* tex = t->sdl();
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
@@ -426,8 +599,10 @@ void RenderBackend::FillRect(Rect r, Color c) {
     const Rect clip = currentClip();
     const float v[] = {1, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a, clip.x, clip.y, clip.w, clip.h};
     Mix(v, sizeof v);
+    EndItem(r);
     return;
   }
+  if (!Visible(r)) return;
   const SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
@@ -440,6 +615,8 @@ void RenderBackend::DrawLine(Vec2 a, Vec2 b, Color c) {
     const Rect clip = currentClip();
     const float v[] = {2, a.x, a.y, b.x, b.y, c.r, c.g, c.b, c.a, clip.x, clip.y, clip.w, clip.h};
     Mix(v, sizeof v);
+    const Vec2 ends[2] = {a, b};
+    EndItem(PointsBounds(ends, 2), true);
     return;
   }
   const SDL_Color s = ToSdl(c);
@@ -455,8 +632,10 @@ void RenderBackend::FillTriangles(const std::vector<Vec2>& points, Color c) {
     const float v[] = {3, c.r, c.g, c.b, c.a, clip.x, clip.y, clip.w, clip.h};
     Mix(v, sizeof v);
     Mix(points.data(), points.size() * sizeof(Vec2));
+    EndItem(PointsBounds(points.data(), points.size()));
     return;
   }
+  if (!Visible(PointsBounds(points.data(), points.size()))) return;
   const SDL_Color s = ToSdl(c);
   std::vector<SDL_Vertex> v;
   v.reserve(points.size());

@@ -57,11 +57,35 @@ class RenderBackend {
   // A rehearsal: until EndRehearsal the primitives draw nothing and only add
   // what they were asked to a fingerprint of the frame; equal fingerprints
   // draw equal pictures. Textures still get made (the real pass reuses them).
+  // Each primitive is also noted as an item: the output pixels it may touch
+  // and a hash of how it draws (equal hashes draw the same pixels there).
+  // `whole`: drawn cut by a clip it may come out differently (a scaled
+  // copy samples other pixels, a line steps otherwise), so it is only ever
+  // drawn whole or not at all.
+  struct DrawItem {
+    Rect bounds;
+    uint64_t hash;
+    bool whole = false;
+  };
   void BeginRehearsal(Color clear);
   uint64_t EndRehearsal();
   bool rehearsing() const { return rehearsing_; }
+  const std::vector<DrawItem>& rehearsedItems() const { return items_; }
+  // An item of the rehearsal that is not a primitive (a run of sprites cut
+  // by masks, which touches the masks' regions as a whole).
+  void AddRehearsalItem(Rect bounds, uint64_t hash, bool whole = false);
+  size_t rehearsalItemCount() const { return items_.size(); }
 
-  void BeginFrame(Color clear);
+  // Starts drawing the frame, or (called again before EndFrame) another part
+  // of it: only `area` (output pixels; empty: all of it) is cleared and drawn,
+  // and the frame texture keeps the rest from the last frame. Primitives
+  // wholly outside the area are skipped.
+  void BeginFrame(Color clear, Rect area = {});
+  Rect drawArea() const { return area_; }
+  // Presents only these parts of the frame on the next EndFrame where the
+  // renderer keeps the window's pixels between frames (software); empty:
+  // all of it.
+  void SetPresentAreas(std::vector<Rect> areas) { presentAreas_ = std::move(areas); }
   // Presents the frame; keeps a copy of it first when `capture` (or headless).
   void EndFrame(bool capture);
   // The last frame drawn (headless), or the last captured one.
@@ -87,7 +111,8 @@ class RenderBackend {
   static constexpr float kUprightDegrees = 0.01f;
   static bool NearUpright(float angleDeg);
   void DrawTexture(const Texture* t, Rect src, Rect dst, Color tint, float angleDeg, bool flipX, bool flipY);
-  void DrawTextureSliced(const Texture* t, Insets border, Rect dst, Color tint, float borderScale);
+  void DrawTextureSliced(const Texture* t, Insets border, Rect dst, Color tint, float borderScale,
+                         bool compose = false);
   void DrawTextureFilled(const Texture* t, Rect dst, Color tint, FillMethod method, FillOrigin origin, float amount,
                          bool clockwise);
   void FillRect(Rect r, Color c);
@@ -130,8 +155,17 @@ class RenderBackend {
   std::vector<DrawCall>* recorder_ = nullptr;
   bool rehearsing_ = false;
   uint64_t fingerprint_ = 0;
+  uint64_t item_ = 0;  // the hash of the primitive being rehearsed
+  std::vector<DrawItem> items_;
+  Rect area_;
+  std::vector<Rect> presentAreas_;
+  bool presentedWhole_ = false;  // the window shows a whole frame already
   void Mix(const void* data, size_t bytes);
   void MixTexture(const Texture* t);
+  // Ends a rehearsed primitive that may touch `bounds` (clipped here).
+  void EndItem(Rect bounds, bool whole = false);
+  // False when a primitive that may touch `bounds` draws nothing in the area.
+  bool Visible(Rect bounds) const;
 };
 
 }  // namespace rt

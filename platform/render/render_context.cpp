@@ -18,6 +18,7 @@ Vec2 AlignFactors(TextAlign a) {
 
 Vec2 RenderContext::outputSize() const { return backend_.outputSize(); }
 float RenderContext::pixelDensity() const { return backend_.pixelDensity(); }
+bool RenderContext::headless() const { return backend_.headless(); }
 Vec2 RenderContext::WorldToPixel(Vec2 world) const { return backend_.camera().WorldToPixel(world); }
 Vec2 RenderContext::PixelToWorld(Vec2 pixel) const { return backend_.camera().PixelToWorld(pixel); }
 const Camera2D& RenderContext::camera() const { return backend_.camera(); }
@@ -25,6 +26,8 @@ const Camera2D& RenderContext::camera() const { return backend_.camera(); }
 TextureRef RenderContext::LoadTexture(const std::string& assetPath, int w, int h) {
   return backend_.textures().File(assetPath, w, h, backend_.pixelDensity());
 }
+
+Vec2 RenderContext::ArtSize(const std::string& assetPath) { return backend_.textures().ArtSize(assetPath); }
 
 TextureRef RenderContext::ShapeTexture(const ShapeArt& art, int w, int h) {
   return backend_.textures().Shape(art, art.Key(), w, h);
@@ -35,8 +38,9 @@ void RenderContext::DrawTexture(const Texture* texture, Rect src, Rect dst, Colo
   backend_.DrawTexture(texture, src, dst, tint, angleDeg, flipX, flipY);
 }
 
-void RenderContext::DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint, float borderScale) {
-  backend_.DrawTextureSliced(texture, border, dst, tint, borderScale);
+void RenderContext::DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint, float borderScale,
+                                      bool settled) {
+  backend_.DrawTextureSliced(texture, border, dst, tint, borderScale, settled);
 }
 
 void RenderContext::DrawTextureFilled(const Texture* texture, Rect dst, Color tint, FillMethod method,

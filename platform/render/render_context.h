@@ -49,6 +49,7 @@ class RenderContext {
   // --- the target
   Vec2 outputSize() const;      // pixels
   float pixelDensity() const;   // output pixels per window point (2 on a high-density screen)
+  bool headless() const;        // an offscreen target, no window
   // The world camera, for interface parts that follow world objects.
   Vec2 WorldToPixel(Vec2 world) const;
   Vec2 PixelToWorld(Vec2 pixel) const;
@@ -59,6 +60,8 @@ class RenderContext {
   // the SVG's aspect; both 0: the SVG's own size times pixelDensity()), or a
   // PNG at its own size (draw it at any size). Null when the file can't be read.
   TextureRef LoadTexture(const std::string& assetPath, int w = 0, int h = 0);
+  // The art's own size (an SVG's from its header: nothing rasterised).
+  Vec2 ArtSize(const std::string& assetPath);
   // A generated shape rasterised so that its Bounds() fill w x h pixels.
   TextureRef ShapeTexture(const ShapeArt& art, int w, int h);
 
@@ -68,7 +71,10 @@ class RenderContext {
   void DrawTexture(const Texture* texture, Rect src, Rect dst, Color tint = {}, float angleDeg = 0,
                    bool flipX = false, bool flipY = false);
   // Corners keep their size (times borderScale), edges and centre stretch.
-  void DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint = {}, float borderScale = 1);
+  // `settled` (its size no longer changes): the nine pieces are put together
+  // once into a texture of the box's whole-pixel size, then copied 1:1.
+  void DrawTextureSliced(const Texture* texture, Insets border, Rect dst, Color tint = {}, float borderScale = 1,
+                         bool settled = false);
   // Only the `amount` (0..1) part of the texture, as an image's fill amount:
   // horizontal and vertical cut the rectangle, radial sweeps a pie about the
   // centre (clockwise unless told otherwise).

@@ -79,7 +79,93 @@ struct SortKey {
   bool operator<=(const SortKey& o) const { return !(o < *this); }
 };
 
+// Rectangles of the output merged while merging covers little more than
+// the parts did, then down to a few.
+void MergeAreas(std::vector<Rect>& rects) {
+  auto area = [](const Rect& r) { return r.w * r.h; };
+  auto unite = [](const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+  };
+  constexpr size_t kMostParts = 4;
+  constexpr float kSlack = 64 * 64;  // a pass of its own costs about this many pixels
+  if (rects.size() > 64) {  // many small changes (moving plates): one rectangle around them
+    Rect u = rects[0];
+    for (const Rect& r : rects) u = unite(u, r);
+    rects.assign(1, u);
+    return;
+  }
+  for (bool merged = true; merged && rects.size() > 1;) {
+    merged = false;
+    size_t bestA = 0, bestB = 0;
+    float bestGrowth = 0;
+    bool any = false;
+    for (size_t a = 0; a < rects.size(); ++a)
+      for (size_t b = a + 1; b < rects.size(); ++b) {
+        const float growth = area(unite(rects[a], rects[b])) - area(rects[a]) - area(rects[b]);
+        if (!any || growth < bestGrowth) bestA = a, bestB = b, bestGrowth = growth, any = true;
+      }
+    if (any && (bestGrowth <= kSlack || Overlaps(rects[bestA], rects[bestB]) || rects.size() > kMostParts)) {
+      rects[bestA] = unite(rects[bestA], rects[bestB]);
+      rects.erase(rects.begin() + static_cast<long>(bestB));
+      merged = true;
+    }
+  }
+}
+
 }  // namespace
+
+bool RenderSystem::DamageBetween(const std::vector<RenderBackend::DrawItem>& was,
+                                 const std::vector<RenderBackend::DrawItem>& now, std::vector<Rect>& out) {
+  // Items drawn the same way in both frames are kept; the rest (gone, new or
+  // changed) are damage, where they were and where they are. That holds as
+  // long as the kept ones keep their order: every pixel outside the damage
+  // then sees the same draws in the same order.
+  out.clear();
+  std::unordered_map<uint64_t, std::vector<size_t>> byHash;
+  byHash.reserve(was.size());
+  for (size_t i = 0; i < was.size(); ++i) byHash[was[i].hash].push_back(i);
+  std::unordered_map<uint64_t, size_t> taken;
+  std::vector<bool> kept(was.size(), false);
+  size_t last = 0;
+  bool first = true;
+  for (const RenderBackend::DrawItem& it : now) {
+    auto found = byHash.find(it.hash);
+    size_t& next = taken[it.hash];
+    if (found == byHash.end() || next >= found->second.size()) {
+      if (it.bounds.w > 0 && it.bounds.h > 0) out.push_back(it.bounds);
+      continue;
+    }
+    const size_t j = found->second[next++];
+    if (!first && j < last) return false;  // kept draws changed order
+    first = false;
+    last = j;
+    kept[j] = true;
+  }
+  for (size_t i = 0; i < was.size(); ++i)
+    if (!kept[i] && was[i].bounds.w > 0 && was[i].bounds.h > 0) out.push_back(was[i].bounds);
+  MergeAreas(out);
+  // A kept draw that must be drawn whole and that the damage reaches makes
+  // all of its place damage (merged parts never overlap, so it then lies
+  // inside one of them).
+  std::vector<bool> added(now.size(), false);
+  for (bool grew = !out.empty(); grew;) {
+    grew = false;
+    for (size_t i = 0; i < now.size(); ++i) {
+      const RenderBackend::DrawItem& it = now[i];
+      if (!it.whole || added[i] || !(it.bounds.w > 0 && it.bounds.h > 0)) continue;
+      for (const Rect& r : out)
+        if (Overlaps(r, it.bounds)) {
+          added[i] = grew = true;
+          break;
+        }
+      if (added[i]) out.push_back(it.bounds);
+    }
+    if (grew) MergeAreas(out);
+  }
+  return true;
+}
 
 std::unique_ptr<RenderSystem> RenderSystem::Create(const Settings& settings, const DisplayOptions& options,
                                                    std::string* error) {
@@ -160,6 +246,8 @@ void RenderSystem::OnRender(Runtime& runtime) {
     made += cache.Make(preparing_.back());
     preparing_.pop_back();
   }
+  bool partial = false;
+  std::vector<Rect> damage;
   if (skipUnchanged_ && !capture_) {  // a frame to be captured is drawn, changed or not
     backend_->BeginRehearsal(clearColor);
     DrawWorld(runtime);
@@ -171,14 +259,41 @@ void RenderSystem::OnRender(Runtime& runtime) {
       backend_->textures().EndFrame();
       return;
     }
+    std::vector<RenderBackend::DrawItem> items = backend_->rehearsedItems();
+    if (printValid_ && partialRedraw_ && backend_->frameTarget()) {
+      partial = DamageBetween(lastItems_, items, damage);
+      float drawn = 0;
+      for (const Rect& r : damage) drawn += r.w * r.h;
+      const Vec2 out = backend_->outputSize();
+      if (drawn > 0.6f * out.x * out.y) partial = false;  // nearly all of it: one whole pass is cheaper
+    }
+    lastItems_ = std::move(items);
     lastPrint_ = print;
     printValid_ = true;
+  } else {
+    printValid_ = false;  // the next rehearsal has nothing to compare with
   }
-  stats_ = {};
-  backend_->BeginFrame(clearColor);
-  DrawWorld(runtime);
-  DrawOverlays();
-  DrawDebugLines();
+  if (partial && !damage.empty()) {
+    float drawn = 0;
+    for (const Rect& r : damage) {
+      stats_ = {};
+      backend_->BeginFrame(clearColor, r);
+      DrawWorld(runtime);
+      DrawOverlays();
+      DrawDebugLines();
+      drawn += r.w * r.h;
+    }
+    const Vec2 out = backend_->outputSize();
+    lastDrawnShare_ = out.x * out.y > 0 ? drawn / (out.x * out.y) : 0;
+    backend_->SetPresentAreas(damage);
+  } else {
+    stats_ = {};
+    backend_->BeginFrame(clearColor);
+    DrawWorld(runtime);
+    DrawOverlays();
+    DrawDebugLines();
+    lastDrawnShare_ = 1;
+  }
   backend_->EndFrame(capture_);
   ++framesDrawn_;
 }
@@ -327,21 +442,35 @@ void RenderSystem::DrawWorld(Runtime& runtime) {
       ++j;
     }
     SDL_Texture* frame = backend_->rehearsing() ? nullptr : backend_->frameTarget();
-    if (backend_->rehearsing())
+    // One region per mask, within the run and the part of the screen drawn;
+    // overlapping ones merged.
+    const Rect area = backend_->drawArea();
+    std::vector<SDL_Rect> regions;
+    for (size_t m : on) {
+      const Rect& b = masks[m].place.bounds;
+      const int x0 = std::max({static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(b.x)),
+                               static_cast<int>(std::floor(run.x))});
+      const int y0 = std::max({static_cast<int>(std::floor(area.y)), static_cast<int>(std::floor(b.y)),
+                               static_cast<int>(std::floor(run.y))});
+      const int x1 = std::min({static_cast<int>(std::ceil(area.x + area.w)), static_cast<int>(std::ceil(b.x + b.w)),
+                               static_cast<int>(std::ceil(run.x + run.w))});
+      const int y1 = std::min({static_cast<int>(std::ceil(area.y + area.h)), static_cast<int>(std::ceil(b.y + b.h)),
+                               static_cast<int>(std::ceil(run.y + run.h))});
+      if (x1 > x0 && y1 > y0) regions.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (backend_->rehearsing()) {
+      // The run touches its masks' regions as a whole: one item over them
+      // that changes with any of its draws.
+      const size_t firstItem = backend_->rehearsalItemCount();
       for (size_t m : on) drawMask(masks[m]);  // where the masks cut counts too
-    if (frame && layer.Prepare(static_cast<int>(screen.w), static_cast<int>(screen.h))) {
-      // One region per mask, within the run and the screen; overlapping ones merged.
-      std::vector<SDL_Rect> regions;
-      for (size_t m : on) {
-        const Rect& b = masks[m].place.bounds;
-        const int x0 = std::max({0, static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(run.x))});
-        const int y0 = std::max({0, static_cast<int>(std::floor(b.y)), static_cast<int>(std::floor(run.y))});
-        const int x1 = std::min({static_cast<int>(screen.w), static_cast<int>(std::ceil(b.x + b.w)),
-                                 static_cast<int>(std::ceil(run.x + run.w))});
-        const int y1 = std::min({static_cast<int>(screen.h), static_cast<int>(std::ceil(b.y + b.h)),
-                                 static_cast<int>(std::ceil(run.y + run.h))});
-        if (x1 > x0 && y1 > y0) regions.push_back({x0, y0, x1 - x0, y1 - y0});
-      }
+      for (size_t k = i; k < j; ++k) drawSprite(items[k], items[k].sprite->color);
+      const auto& drawn = backend_->rehearsedItems();
+      uint64_t hash = 0x9e3779b97f4a7c15ull;
+      for (size_t k = firstItem; k < drawn.size(); ++k) hash = (hash ^ drawn[k].hash) * 0x100000001b3ull;
+      for (const SDL_Rect& r : regions)
+        backend_->AddRehearsalItem(
+            {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)}, hash);
+    } else if (frame && layer.Prepare(static_cast<int>(screen.w), static_cast<int>(screen.h))) {
       for (bool merged = true; merged;) {
         merged = false;
         for (size_t a = 0; a < regions.size() && !merged; ++a)

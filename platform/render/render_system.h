@@ -27,6 +27,7 @@
 #include "platform/core/system.h"
 #include "platform/render/camera2d.h"
 #include "platform/render/bitmap.h"
+#include "platform/render/render_backend.h"
 #include "platform/render/render_context.h"
 #include "platform/render/texture_cache.h"
 
@@ -109,6 +110,16 @@ class RenderSystem : public System {
   bool lastFrameSkipped() const { return lastSkipped_; }
   // The next frame is drawn whatever it looks like (the window was uncovered).
   void Invalidate() { printValid_ = false; }
+  // With skipped unchanged frames: a changed frame draws only where its
+  // draws differ from the last frame's (the damage, found by comparing the
+  // two rehearsals), the rest of the frame kept. On by default.
+  void SetPartialRedraw(bool on) { partialRedraw_ = on; }
+  // Share of the output the last frame drawn covered (1: all of it).
+  float lastDrawnShare() const { return lastDrawnShare_; }
+  // The parts of the output two rehearsed frames differ in (merged into a
+  // few rectangles); false when the whole frame must be drawn.
+  static bool DamageBetween(const std::vector<RenderBackend::DrawItem>& was,
+                            const std::vector<RenderBackend::DrawItem>& now, std::vector<Rect>& out);
   // Makes the art the screen `name` asked for in its first frames the last
   // time it was on (SVG rasterisations and shapes), a few textures a frame,
   // so that its first frame finds them made: called while a loading bar
@@ -158,6 +169,9 @@ class RenderSystem : public System {
   bool lastSkipped_ = false;
   bool printValid_ = false;
   uint64_t lastPrint_ = 0;
+  bool partialRedraw_ = true;
+  std::vector<RenderBackend::DrawItem> lastItems_;
+  float lastDrawnShare_ = 1;
   int framesDrawn_ = 0;
   Stats stats_;
 };

@@ -18,7 +18,7 @@
 
 namespace rt {
 
-class SpriteMask : public ComponentOf<SpriteMask> {
+class SpriteMask final : public ComponentOf<SpriteMask> {
  public:
   Sprite sprite;
   std::string frontSortingLayerName;

@@ -15,7 +15,7 @@ namespace rt {
 
 enum class MaskInteraction { None, VisibleOutsideMask };
 
-class SpriteRenderer : public ComponentOf<SpriteRenderer> {
+class SpriteRenderer final : public ComponentOf<SpriteRenderer> {
  public:
   Sprite sprite;
   Color color{1, 1, 1, 1};  // tint, alpha included

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -141,18 +142,29 @@ Bitmap TextRenderer::Rasterize(const std::string& text, const TextStyle& style, 
 
 TextureRef TextRenderer::Texture(const std::string& text, const TextStyle& style, float wrapWidth) {
   if (text.empty()) return nullptr;
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "%.2f|%d|%d|%.3f|%.3f,%.3f,%.3f|%.2f|%.3f,%.3f,%.3f,%.3f|%.2f,%.2f|%.3f,%.3f,%.3f,%.3f|%.1f",
-                static_cast<double>(style.sizePx), static_cast<int>(style.align), style.wrap ? 1 : 0,
-                static_cast<double>(style.lineSpacing), static_cast<double>(style.color.r),
-                static_cast<double>(style.color.g), static_cast<double>(style.color.b),
-                static_cast<double>(style.outlinePx), static_cast<double>(style.outlineColor.r),
-                static_cast<double>(style.outlineColor.g), static_cast<double>(style.outlineColor.b),
-                static_cast<double>(style.outlineColor.a), static_cast<double>(style.shadowOffsetPx.x),
-                static_cast<double>(style.shadowOffsetPx.y), static_cast<double>(style.shadowColor.r),
-                static_cast<double>(style.shadowColor.g), static_cast<double>(style.shadowColor.b),
-                static_cast<double>(style.shadowColor.a), static_cast<double>(style.wrap ? wrapWidth : 0));
-  const std::string key = "text:" + FontFile(style) + "|" + buf + "|" + text;
+  // Asked for every frame by every label: numbers rounded as the cache
+  // tells sizes and colours apart, written without printf.
+  std::string key = "text:" + FontFile(style) + "|";
+  key.reserve(key.size() + 96 + text.size());
+  auto put = [&](float v, float scale) {
+    char num[24];
+    const auto end = std::to_chars(num, num + sizeof num, std::lround(static_cast<double>(v) * scale)).ptr;
+    key.append(num, end);
+    key += ',';
+  };
+  put(style.sizePx, 100);
+  put(static_cast<float>(style.align), 1);
+  put(style.wrap ? 1.0f : 0.0f, 1);
+  put(style.lineSpacing, 1000);
+  for (float v : {style.color.r, style.color.g, style.color.b}) put(v, 1000);
+  put(style.outlinePx, 100);
+  for (float v : {style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a}) put(v, 1000);
+  put(style.shadowOffsetPx.x, 100);
+  put(style.shadowOffsetPx.y, 100);
+  for (float v : {style.shadowColor.r, style.shadowColor.g, style.shadowColor.b, style.shadowColor.a}) put(v, 1000);
+  put(style.wrap ? wrapWidth : 0, 10);
+  key += '|';
+  key += text;
   return cache_.Custom(key, [&] { return Rasterize(text, style, wrapWidth); });
 }
 

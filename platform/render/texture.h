@@ -22,11 +22,16 @@ class Texture {
   // The cache key it was made under ("art/screw.svg@96x96"), for diagnostics.
   const std::string& key() const { return key_; }
   SDL_Texture* sdl() const { return texture_; }  // platform code only
+  // Every pixel fully covers (a backdrop): an upright, untranslucent copy
+  // needs no blending.
+  bool opaque() const { return opaque_; }
+  void SetOpaque(bool opaque) { opaque_ = opaque; }
 
  private:
   SDL_Texture* texture_;
   int width_, height_;
   std::string key_;
+  bool opaque_ = false;
 };
 
 using TextureRef = std::shared_ptr<Texture>;

@@ -54,13 +54,14 @@ TextureRef TextureCache::Upload(const Bitmap& image, const std::string& key) con
   }
   SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Texture>(t, image.width, image.height, key);
+  auto texture = std::make_shared<Texture>(t, image.width, image.height, key);
+  bool opaque = true;
+  for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+  texture->SetOpaque(opaque);
+  return texture;
 }
 
-TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouette) {
-  if (silhouette)
-    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
-  TextureRef t = Upload(image, key);
+TextureRef TextureCache::Adopt(const std::string& key, TextureRef t) {
   if (!t) return t;
   auto [it, added] = entries_.try_emplace(key, Entry{t, frame_});
   if (!added) {
@@ -69,6 +70,33 @@ TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouet
   }
   bytes_ += BytesOf(*t);
   return t;
+}
+
+TextureRef TextureCache::Add(const std::string& key, Bitmap image, bool silhouette) {
+  if (silhouette)
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+  return Adopt(key, Upload(image, key));
+}
+
+Vec2 TextureCache::ArtSize(const std::string& file) {
+  if (file.empty() || failed_.count(file)) return {};
+  if (!EndsWith(file, ".svg")) {
+    const TextureRef t = File(file, 0, 0);
+    return t ? Vec2{static_cast<float>(t->width()), static_cast<float>(t->height())} : Vec2{};
+  }
+  auto known = svgSize_.find(file);
+  if (known == svgSize_.end()) {
+    std::string error;
+    Vec2 size{0, 0};
+    ++svgFilesRead_;
+    if (!SvgSize(Resolve(file), size, &error)) {
+      failed_.insert(file);
+      Log::Write("render: cannot read " + file + ": " + error);
+      return {};
+    }
+    known = svgSize_.emplace(file, size).first;
+  }
+  return known->second;
 }
 
 TextureRef TextureCache::File(const std::string& file, int w, int h, float density, bool silhouette) {
@@ -89,20 +117,8 @@ TextureRef TextureCache::File(const std::string& file, int w, int h, float densi
   }
 
   if (w <= 0 || h <= 0) {
-    auto known = svgSize_.find(file);
-    if (known == svgSize_.end()) {
-      if (failed_.count(file)) return nullptr;
-      std::string error;
-      Vec2 size{0, 0};
-      ++svgFilesRead_;
-      if (!SvgSize(path, size, &error)) {
-        failed_.insert(file);
-        Log::Write("render: cannot read " + file + ": " + error);
-        return nullptr;
-      }
-      known = svgSize_.emplace(file, size).first;
-    }
-    const Vec2 size = known->second;
+    const Vec2 size = ArtSize(file);
+    if (!(size.x > 0 && size.y > 0)) return nullptr;
     if (w <= 0 && h <= 0) {
       w = static_cast<int>(std::lround(size.x * density));
       h = static_cast<int>(std::lround(size.y * density));

@@ -42,8 +42,13 @@ class TextureCache {
     return Add(key, make());
   }
   TextureRef Find(const std::string& key);
+  // The own size of a file's art (an SVG's from its header, read once; a
+  // PNG's from its texture); 0 x 0 when unreadable.
+  Vec2 ArtSize(const std::string& file);
   // Every cached texture whose key starts so (diagnostics, tests).
   std::vector<TextureRef> WithPrefix(const std::string& prefix) const;
+  // Caches a texture made elsewhere (drawn into on the renderer).
+  TextureRef Adopt(const std::string& key, TextureRef texture);
   // Uploads an image as a texture (not cached).
   TextureRef Upload(const Bitmap& image, const std::string& key) const;
 

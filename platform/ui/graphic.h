@@ -24,6 +24,9 @@ class Graphic {
 
   virtual ~Graphic() = default;
   virtual void DrawGraphic(RenderContext& ctx, const UiDrawState& state) const = 0;
+  // Draws nothing outside its rectangle (so a part of the frame drawn alone
+  // that its rectangle misses can pass it by).
+  virtual bool DrawsWithinRect() const { return false; }
 };
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/clock.h"
 #include "platform/ui/ui_draw.h"
 
 namespace rt {
@@ -40,6 +41,10 @@ bool Image::FillCovers(Rect r, FillMethod method, FillOrigin origin, float amoun
   return false;
 }
 
+int Image::ArtSize(float px) const {
+  return settled_ ? std::max(1, static_cast<int>(std::lround(px))) : TextureSize(px);
+}
+
 void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
   const PixelBox box = ToPixelBox(state.localToPixel, state.rect);
   if (box.rect.w < 0.5f || box.rect.h < 0.5f) return;
@@ -57,23 +62,36 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
   }
 
   Rect dst = box.rect;
+  const Vec2 size{dst.w, dst.h};
+  if (const uint64_t frame = time().frameCount; frame != drawnFrame_) {
+    settled_ = ctx.headless() || drawnFrame_ + 1 != frame || size == drawnSize_;
+    drawnSize_ = size;
+    drawnFrame_ = frame;
+  }
+  // Settled, upright art is made at the whole-pixel size it covers and drawn
+  // there, so its pixels are copied 1:1.
+  auto snap = [&](Rect r, const TextureRef& t) {
+    if (!t || std::abs(box.angle) > 0.01f || t->width() != std::lround(r.w) || t->height() != std::lround(r.h)) return r;
+    return Rect{std::round(r.x), std::round(r.y), static_cast<float>(t->width()), static_cast<float>(t->height())};
+  };
   TextureRef tex;
   if (const ShapeArt* shape = sprite.shape()) {
     if (preserveAspect) {
       const Rect b = shape->Bounds();
       if (b.w > 0 && b.h > 0) dst = FitAspect(dst, b.w / b.h);
     }
-    tex = ctx.ShapeTexture(*shape, TextureSize(dst.w), TextureSize(dst.h));
+    tex = ctx.ShapeTexture(*shape, ArtSize(dst.w), ArtSize(dst.h));
+    dst = snap(dst, tex);
   } else if (type == ImageType::Sliced) {
     tex = ctx.LoadTexture(sprite.path());
   } else {
     if (preserveAspect) {
-      // The art's own shape, from its texture at its own size (made once, then cached).
-      const TextureRef natural = ctx.LoadTexture(sprite.path());
-      if (natural && natural->width() > 0 && natural->height() > 0)
-        dst = FitAspect(dst, static_cast<float>(natural->width()) / natural->height());
+      // The art's own shape, from its size (an SVG's header: nothing rasterised).
+      const Vec2 natural = ctx.ArtSize(sprite.path());
+      if (natural.x > 0 && natural.y > 0) dst = FitAspect(dst, natural.x / natural.y);
     }
-    tex = ctx.LoadTexture(sprite.path(), TextureSize(dst.w), TextureSize(dst.h));
+    tex = ctx.LoadTexture(sprite.path(), ArtSize(dst.w), ArtSize(dst.h));
+    dst = snap(dst, tex);
   }
   if (!tex) return;
 
@@ -92,7 +110,8 @@ void Image::DrawGraphic(RenderContext& ctx, const UiDrawState& state) const {
       float perUnit = borderScale * box.scale;  // pixels per unit of the sprite
       const float widest = std::max({border.left, border.right, border.top, border.bottom});
       if (widest > 0) perUnit = std::max(1.0f, std::round(widest * perUnit)) / widest;
-      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, perUnit / d);
+      ctx.DrawTextureSliced(tex.get(), texBorder, dst, tint, perUnit / d,
+                            std::abs(box.angle) <= 0.01f && settled_);
     }
       break;
     case ImageType::Filled:

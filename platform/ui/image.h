@@ -34,9 +34,25 @@ class Image final : public ComponentOf<Image>, public Graphic {
   static bool FillCovers(Rect rect, FillMethod method, FillOrigin origin, float amount, bool clockwise, Vec2 point);
 
   void DrawGraphic(RenderContext& ctx, const UiDrawState& state) const override;
+  bool DrawsWithinRect() const override { return true; }
+
+  // An image drawn at the size it had on the frame before (or not drawn on
+  // the frame before) is settled: its art is rasterised at exactly that size
+  // and copied 1:1. While its size changes (a scale tween) in a window it
+  // shares sizes in steps; headless, where a run may draw only its last
+  // frame, every image is settled, so a picture never depends on which
+  // frames were drawn before it.
+  bool settled() const { return settled_; }
 
  private:
   float fillAmount_ = 1;
+  // The size drawn and the frame it was drawn on (the same in a frame's
+  // rehearsal and its drawing).
+  mutable Vec2 drawnSize_{-1, -1};
+  mutable uint64_t drawnFrame_ = ~uint64_t{0};
+  mutable bool settled_ = false;
+  // The texture size for `px` drawn pixels.
+  int ArtSize(float px) const;
 };
 
 }  // namespace rt

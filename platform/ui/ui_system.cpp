@@ -8,6 +8,7 @@
 #include "platform/core/runtime.h"
 #include "platform/device/device.h"
 #include "platform/render/input_events.h"
+#include "platform/render/render_backend.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_handler.h"
@@ -134,7 +135,10 @@ void UiSystem::Apply(const UiInput& input) {
   }
 }
 
-void UiSystem::OnLate(Runtime&) { Layout(); }
+void UiSystem::OnLate(Runtime&) {
+  Layout();
+  laidOutFrame_ = runtime_.clock().frameCount;
+}
 
 void UiSystem::OnScreenUnloaded(Runtime&) { pointers_.clear(); }
 
@@ -216,6 +220,19 @@ std::vector<UiSystem::Element> UiSystem::DrawList() {
 }
 
 void UiSystem::Draw(RenderContext& ctx) {
+  const uint64_t frame = runtime_.clock().frameCount;
+  if (ctx.backend().rehearsing()) {
+    if (laidOutFrame_ != frame) Layout();  // laid out at the end of this frame's steps already
+    rehearsed_ = DrawList();
+    rehearsedFrame_ = frame;
+    DrawUiList(ctx, rehearsed_);
+    return;
+  }
+  if (rehearsedFrame_ == frame) {
+    DrawUiList(ctx, rehearsed_);
+    return;
+  }
+  rehearsed_.clear();
   Layout();
   DrawUiList(ctx, DrawList());
 }

@@ -141,6 +141,11 @@ class UiSystem : public System {
   std::vector<BackHandler> back_;
   std::vector<Element> list_;
   bool listValid_ = false;
+  // The list a window frame's rehearsal drew, drawn again by the frame's
+  // real passes (nothing moves in between).
+  std::vector<Element> rehearsed_;
+  uint64_t rehearsedFrame_ = ~uint64_t{0};
+  uint64_t laidOutFrame_ = ~uint64_t{0};  // the frame the late step laid out
   Living overlayOwner_;  // keeps the interface overlay registered while the system lives
   bool hooked_ = false;
   std::function<void(const UiInput&, char)> recorder_;

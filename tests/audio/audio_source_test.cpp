@@ -63,6 +63,22 @@ class AudioTest : public ::testing::Test {
   rt::AudioSource* source_ = nullptr;
 };
 
+// Nothing is heard on the dummy driver (every headless run): clips keep
+// their lengths and timing but no samples are decoded, music included.
+TEST_F(AudioTest, ASilentDeviceDecodesNothing) {
+  auto music = rt::AudioClip::Load("sound/music_play.ogg");
+  ASSERT_TRUE(music);
+  source_->clip = music;
+  source_->loop = true;
+  source_->Play();
+  source_->PlayOneShot(half_);
+  RunTo(0.2);
+  EXPECT_TRUE(source_->isPlaying());
+  EXPECT_EQ(music->decodedBytes(), 0u);
+  EXPECT_EQ(half_->decodedBytes(), 0u);
+  EXPECT_EQ(rt::AudioClip::keptBytes(), 0u);
+}
+
 TEST_F(AudioTest, ClipsKnowTheirLength) {
   EXPECT_NEAR(half_->length(), 0.5f, 1e-3f);
   EXPECT_NEAR(tenth_->length(), 0.1f, 1e-3f);

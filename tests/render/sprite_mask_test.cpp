@@ -216,3 +216,96 @@ TEST(UnchangedFrames, AreSkippedUntilSomethingChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A changed frame draws only where it differs from the last one; every
+// pixel must still come out as a whole redraw of the same scene draws it.
+TEST(PartialRedraw, EveryChangeLooksLikeAWholeRedraw) {
+  RenderScene scene(240, 200);
+  scene.render->SetSkipUnchangedFrames(true);
+  scene.Add("Ground", Square(8), {0.2f, 0.6f, 0.3f, 1}, {0, 0}, "Background");
+  rt::SpriteRenderer* plate = scene.Add("Plate", Square(3), kRed, {-2, 1}, "Layer1");
+  plate->maskInteraction = rt::MaskInteraction::VisibleOutsideMask;
+  rt::SpriteMask* hole = AddMask(scene, {-2, 1}, 0.6f, "Layer1", 0, 5);
+  rt::SpriteRenderer* other = scene.Add("Other", Square(2), kBlue, {3, -3}, "Layer2");
+  rt::SpriteRenderer* far = scene.Add("Far", Square(1), kYellow, {-4, -4}, "Screws");
+  rt::Rect box{150, 20, 30, 16};
+  rt::Color boxColour = kGreen;
+  scene.render->AddOverlay(plate, [&](rt::RenderContext& ctx) {
+    ctx.FillRect(box, boxColour);
+    // Art drawn larger and smaller than its texture, and turned.
+    const rt::TextureRef disc = ctx.ShapeTexture(*rt::Sprite::Disc(1).shape(), 16, 16);
+    ctx.DrawTexture(disc.get(), {}, {100, 120, 37, 29}, {1, 1, 1, 0.8f});
+    ctx.DrawTexture(disc.get(), {}, {140, 125, 11, 9});
+    ctx.DrawTexture(disc.get(), {}, {180, 140, 31, 23}, {}, 33);
+    ctx.PushClip({0, 0, 170, 200});
+    ctx.DrawLine({150, 190}, {box.x + 20, 175}, kYellow);
+    ctx.PopClip();
+  });
+  auto whole = [&] {
+    scene.render->SetPartialRedraw(false);
+    scene.render->Invalidate();
+    scene.render->OnRender(*scene.runtime);
+    scene.render->SetPartialRedraw(true);
+    return scene.render->ReadPixels();
+  };
+  scene.driver->Frame();
+  scene.driver->Frame();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool small;  // drawn in a small part of the output
+  };
+  const Change changes[] = {
+      {"a sprite moved", [&] { other->object().SetLocalPosition({2.5f, -3, 0}); }, true},
+      {"a sprite tinted", [&] { far->color = kRed; }, true},
+      {"a masked sprite moved", [&] { plate->object().SetLocalPosition({-1.8f, 1, 0}); }, true},
+      {"a mask moved", [&] { hole->object().SetLocalPosition({-1.5f, 1.2f, 0}); }, true},
+      {"a sprite turned", [&] { other->object().SetLocalRotation(20); }, true},
+      {"two far apart changes", [&] { far->color = kGreen, box.x = 160; }, true},
+      {"a line moved", [&] { box.x = 165; }, true},
+      {"an overlay recoloured", [&] { boxColour = kBlue; }, true},
+      {"a change over scaled art", [&] { box = {110, 130, 20, 12}; }, true},
+      {"a change over turned art", [&] { box = {185, 150, 10, 10}; }, true},
+      {"a sprite gone", [&] { other->SetEnabled(false); }, true},
+      {"order changed", [&] { far->sortingLayerName = "Background", far->sortingOrder = -1; }, false},
+      {"a sprite back", [&] { other->SetEnabled(true); }, true},
+      {"clear colour", [&] { scene.render->clearColor = kBlue; }, false},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    scene.driver->Frame();
+    ASSERT_FALSE(scene.render->lastFrameSkipped()) << c.what;
+    if (c.small) {
+      EXPECT_LT(scene.render->lastDrawnShare(), 0.5f) << c.what;
+    }
+    const rt::Bitmap partial = scene.render->ReadPixels();
+    const rt::Bitmap full = whole();
+    ASSERT_EQ(partial.rgba.size(), full.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < full.rgba.size(); ++i) differing += partial.rgba[i] != full.rgba[i];
+    EXPECT_EQ(differing, 0u) << c.what;
+    scene.driver->Frame();  // the whole redraw was not rehearsed: the next frame compares afresh
+  }
+}
+
+TEST(PartialRedraw, DamageIsWhatChangedWhereItWasAndWhereItIs) {
+  using Item = rt::RenderBackend::DrawItem;
+  const std::vector<Item> was{{{0, 0, 100, 100}, 1}, {{10, 10, 5, 5}, 2}, {{300, 300, 5, 5}, 3}};
+  std::vector<rt::Rect> damage;
+  // Moved: the old and the new place, merged when close.
+  ASSERT_TRUE(rt::RenderSystem::DamageBetween(was, {was[0], {{12, 10, 5, 5}, 4}, was[2]}, damage));
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0], (rt::Rect{10, 10, 7, 5}));
+  // Nothing changed: nothing to draw.
+  ASSERT_TRUE(rt::RenderSystem::DamageBetween(was, was, damage));
+  EXPECT_TRUE(damage.empty());
+  // Kept draws in another order: all of it.
+  EXPECT_FALSE(rt::RenderSystem::DamageBetween(was, {was[0], was[2], was[1]}, damage));
+  // Two changes far apart stay two parts.
+  ASSERT_TRUE(rt::RenderSystem::DamageBetween(was, {was[0], {{10, 10, 5, 5}, 5}, {{300, 300, 5, 5}, 6}}, damage));
+  EXPECT_EQ(damage.size(), 2u);
+}
+
+}  // namespace

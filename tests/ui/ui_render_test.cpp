@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "platform/core/headless_driver.h"
@@ -213,6 +214,68 @@ TEST_F(UiDrawing, DimmedAndPressedButtonsAndColouredText) {
   EXPECT_GT(red, 40);
   EXPECT_GT(white, 40);
   EXPECT_LT(lastWhite, firstRed);
+}
+
+}  // namespace
+
+namespace {
+
+// A window frame draws the interface only where it changed; every pixel must
+// still be what a whole redraw draws: art scaled (a pulse) and settled,
+// moved, recoloured, text changed, art with its shape kept.
+TEST_F(UiDrawing, APartialFrameLooksLikeAWholeRedraw) {
+  ASSERT_TRUE(render);
+  render->SetSkipUnchangedFrames(true);
+  Block("Back", canvas, {0, 0}, {1080, 1920}, {0.2f, 0.3f, 0.5f, 1});
+  rt::Image* pulse = Block("Pulse", canvas, {100, 100}, {300, 300}, {1, 1, 1, 1});
+  pulse->sprite = White();
+  rt::Image* art = Block("Art", canvas, {500, 300}, {400, 250}, {1, 1, 1, 0.8f});
+  art->sprite = rt::Sprite::FromFile("art/coin.svg", {1, 1});
+  art->preserveAspect = true;
+  rt::Image* moving = Block("Moving", canvas, {100, 900}, {200, 200}, {0.9f, 0.5f, 0.1f, 1});
+  rt::Object* o = runtime->CreateObject("Label", canvas);
+  o->AddComponent<rt::RectTransform>([](rt::RectTransform& r) { r.Place({0.5f, 0.5f}, {0, -300}, {900, 200}); });
+  rt::Text* text = o->AddComponent<rt::Text>([](rt::Text& t) {
+    t.text = "Level 1";
+    t.fontSize = 120;
+  });
+  auto whole = [&] {
+    render->SetPartialRedraw(false);
+    render->Invalidate();
+    render->OnRender(*runtime);
+    render->SetPartialRedraw(true);
+    return render->ReadPixels();
+  };
+  driver->Frame();
+  driver->Frame();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"pulse grows", [&] { pulse->object().SetLocalScale({1.07f, 1.07f, 1}); }},
+      {"pulse grows more", [&] { pulse->object().SetLocalScale({1.13f, 1.13f, 1}); }},
+      {"pulse settles", [] {}},
+      {"an image moved", [&] { moving->object().GetComponent<rt::RectTransform>()->SetAnchoredPosition({140, -900}); }},
+      {"an image recoloured", [&] { moving->color = {0.1f, 0.8f, 0.2f, 1}; }},
+      {"text changed", [&] { text->text = "Level 22"; }},
+      {"art scaled", [&] { art->object().SetLocalScale({0.9f, 0.9f, 1}); }},
+  };
+  int partials = 0;
+  for (const Change& c : changes) {
+    c.apply();
+    driver->Frame();
+    if (render->lastFrameSkipped()) continue;
+    partials += render->lastDrawnShare() < 1;
+    const rt::Bitmap partial = render->ReadPixels();
+    const rt::Bitmap full = whole();
+    ASSERT_EQ(partial.rgba.size(), full.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < full.rgba.size(); ++i) differing += partial.rgba[i] != full.rgba[i];
+    EXPECT_EQ(differing, 0u) << c.what;
+    driver->Frame();
+  }
+  EXPECT_GE(partials, 4) << "most changes draw a part of the frame";
 }
 
 }  // namespace
