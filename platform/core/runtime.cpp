@@ -25,7 +25,15 @@ Runtime::~Runtime() {
   for (auto& r : roots_) all.push_back(r.get());
   DestroyNow(all, {});
   templates_.reset();
-  systems_.clear();
+  // Systems go in the reverse order of their adding, since a later one may use
+  // an earlier one (the ad client's presenter draws with the render system)
+  // and never the other way round; each leaves the list before it is
+  // destroyed, so what it asks for on its way out is still all there.
+  while (!systems_.empty()) {
+    std::unique_ptr<System> last = std::move(systems_.back().second);
+    systems_.pop_back();
+    last.reset();
+  }
 }
 
 Object* Runtime::CreateObject(std::string name, Object* parent, bool active) {
