@@ -54,7 +54,7 @@ rt::Routine Autoplay::Play() {
   std::string text, error;
   LevelData data;
   const std::string file = rt::AssetPath(LevelController::LevelPath(shapes, number - 1) + ".json");
-  if (!rt::ReadTextFile(file, text) || !LevelData::Parse(text, data, error)) {
+  if (!rt::ReadTextFile(file, text, nullptr, LevelData::kMaxFileBytes) || !LevelData::Parse(text, data, error)) {
     Report(name + ": level file unreadable", true);
     finished_ = true;
     co_return;

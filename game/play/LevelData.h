@@ -64,6 +64,7 @@ struct LevelData {
   static constexpr size_t kMaxTools = 40;
   static constexpr float kMaxBoardSide = 3000;     // board width and height
   static constexpr float kMaxReach = 3000;         // |x| and |y| of any point
+  static constexpr size_t kMaxFileBytes = 1u << 20;  // a level at every limit is well under 100 KB
 
   // Parses and checks a level file. On failure returns false and `error`
   // names the fault (the caller adds the file's name).

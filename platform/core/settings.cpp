@@ -50,6 +50,10 @@ json& Make(json& root, const std::string& path) {
 }
 
 bool ParseObject(const std::string& text, json& out, std::string* error) {
+  if (std::string fault = JsonNestingFault(text); !fault.empty()) {
+    if (error) *error = "settings " + fault;
+    return false;
+  }
   try {
     out = json::parse(text, nullptr, true, true);
   } catch (const json::exception& e) {  // parse errors and out-of-range numbers alike
@@ -75,8 +79,8 @@ Settings& Settings::operator=(const Settings& o) {
 
 bool Settings::Load(const std::string& file, std::string* error) {
   std::string text;
-  if (!ReadTextFile(file, text)) {
-    if (error) *error = "cannot read " + file;
+  if (std::string why; !ReadTextFile(file, text, &why)) {
+    if (error) *error = file + " " + why;
     return false;
   }
   json j;
@@ -88,8 +92,8 @@ bool Settings::Load(const std::string& file, std::string* error) {
 
 bool Settings::Merge(const std::string& file, std::string* error) {
   std::string text;
-  if (!ReadTextFile(file, text)) {
-    if (error) *error = "cannot read " + file;
+  if (std::string why; !ReadTextFile(file, text, &why)) {
+    if (error) *error = file + " " + why;
     return false;
   }
   return MergeText(text, error);
@@ -198,6 +202,7 @@ std::string Short(const json& j) {
 }
 
 bool ParseRanges(const std::string& text, json& out) {
+  if (!JsonNestingFault(text).empty()) return false;
   try {
     out = json::parse(text, nullptr, true, true);
   } catch (const json::exception&) {
