@@ -176,6 +176,10 @@ void Runtime::Step(float realDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnRender(*this);
   EndOfFrame();
   ++clock_.frameCount;
+  // A save that could not take writes is tried again every couple of seconds
+  // of frames, between frames, where no group of writes is open.
+  if (store_.waitingForFile() && clock_.frameCount % kStoreRetryFrames == 0 && !store_.inTransaction())
+    store_.TryAgain();
   inFrame_ = false;
 }
 

@@ -118,6 +118,7 @@ class Runtime {
     std::function<void(Runtime&)> build;
   };
 
+  static constexpr uint64_t kStoreRetryFrames = 120;
   uint64_t NextSerial() { return nextSerial_++; }
   void Register(Component* c);
   void Unregister(Component* c);
