@@ -196,10 +196,6 @@ KeyValueStore::Fault KeyValueStore::TryOpen(const std::string& file, int busyMs,
   if (rc != SQLITE_OK) return fail(rc, impl_->db ? sqlite3_errmsg(impl_->db) : sqlite3_errstr(rc));
   sqlite3_busy_timeout(impl_->db, std::max(busyMs, 0));
   if (sqlite3_db_readonly(impl_->db, "main") == 1) return fail(SQLITE_READONLY, "opened read-only");
-  if (pageLimit_ > 0) {
-    std::string ignored;
-    impl_->Exec(("PRAGMA max_page_count = " + std::to_string(pageLimit_)).c_str(), ignored);
-  }
   {
     // quick_check reads every page: a damaged file shows up here, not in the middle of play.
     Statement check(impl_->db, "PRAGMA quick_check");
@@ -457,7 +453,7 @@ void KeyValueStore::MergePendingFile() {
 }
 
 bool KeyValueStore::TryAgain() {
-  if (!waiting_ || impl_->depth > 0 || file_.empty()) return false;
+  if (!waiting_ || impl_->depth > 0 || file_.empty() || fullDisk_) return false;
   if (lockFd_ < 0 && !TakeOwnership()) return false;
   const std::vector<Op> all = AllOps(), pending = PendingOps();
   std::string reason;
@@ -476,15 +472,6 @@ bool KeyValueStore::TryAgain() {
   UseMemory();
   Replay(all);
   return false;
-}
-
-void KeyValueStore::LimitPages(int pages) {
-  pageLimit_ = std::max(0, pages);
-  if (saving_ && impl_->db) {
-    std::string ignored;
-    impl_->Exec(("PRAGMA max_page_count = " + std::to_string(pageLimit_ > 0 ? pageLimit_ : 1073741823)).c_str(),
-                ignored);
-  }
 }
 
 bool KeyValueStore::TakeOwnership() {
@@ -778,6 +765,7 @@ bool KeyValueStore::HasKey(const std::string& key) const {
 
 int KeyValueStore::Step(const Op& op) {
   if (!impl_->db) return SQLITE_MISUSE;
+  if (fullDisk_ && saving_) return SQLITE_FULL;
   if (op.type == Op::Clear) {
     const int rc = sqlite3_exec(impl_->db, "DELETE FROM kv", nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? SQLITE_DONE : rc;

@@ -51,9 +51,9 @@ class KeyValueStore {
   // first leaves the side file, and the next Open merges it, once.
   bool waitingForFile() const { return waiting_; }
   bool TryAgain();
-  // A disk that fills up, for tests: the file (and every later connection to
-  // it) may grow to `pages` pages at most; 0 lifts the limit.
-  void LimitPages(int pages);
+  // A disk that fills up, for tests: from now on every write the file is
+  // asked to take fails as on a full disk, until called with false.
+  void SimulateFullDisk(bool full) { fullDisk_ = full; }
 
   // Integers out of the game's range (a value another program stored) read
   // clamped to it, with one log line per key. A value stored with another
@@ -172,7 +172,7 @@ class KeyValueStore {
   bool waiting_ = false;
   bool pendingAll_ = false;           // a DeleteAll since the file stopped taking writes
   std::set<std::string> pendingKeys_;  // keys changed since
-  int pageLimit_ = 0;
+  bool fullDisk_ = false;
   int lockFd_ = -1;
   bool sideFileFailed_ = false;
   mutable std::set<std::string> convertedKeys_;

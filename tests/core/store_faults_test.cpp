@@ -471,8 +471,8 @@ TEST_F(StoreFaults, EarningsMadeWhileTheDiskIsFullAreWrittenOnceItTakesThemAgain
   rt::LogCapture log;
   rt::KeyValueStore s;
   ASSERT_TRUE(s.Open(file));
-  s.LimitPages(1);
-  s.SetString("big", std::string(20000, 'x'));  // needs pages the disk hasn't got
+  s.SimulateFullDisk(true);
+  s.SetString("big", std::string(20000, 'x'));
   EXPECT_FALSE(s.saving());
   EXPECT_TRUE(s.waitingForFile());
   EXPECT_EQ(s.notice(), Notice::NotSaved);
@@ -484,7 +484,7 @@ TEST_F(StoreFaults, EarningsMadeWhileTheDiskIsFullAreWrittenOnceItTakesThemAgain
   }
   EXPECT_FALSE(s.TryAgain()) << "still full";
   EXPECT_TRUE(fs::exists(file + ".pending"));
-  s.LimitPages(0);
+  s.SimulateFullDisk(false);
   EXPECT_TRUE(s.TryAgain());
   EXPECT_TRUE(s.saving());
   EXPECT_FALSE(fs::exists(file + ".pending"));
