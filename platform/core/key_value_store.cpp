@@ -290,6 +290,7 @@ int KeyValueStore::CopyIntoMemory(sqlite3* from) {
 
 void KeyValueStore::KeepInMemory(const std::string& why, bool fromOpenConnection) {
   int keys = -1;
+  bool stale = false;  // read from the file alone, which may lag behind its write-ahead log
   if (fromOpenConnection) {
     keys = CopyIntoMemory(impl_->db);
   } else {
@@ -307,6 +308,7 @@ void KeyValueStore::KeepInMemory(const std::string& why, bool fromOpenConnection
       }
       sqlite3_close_v2(ro);
       if (keys >= 0) break;
+      stale = true;
     }
     if (keys < 0) UseMemory();
   }
@@ -315,6 +317,7 @@ void KeyValueStore::KeepInMemory(const std::string& why, bool fromOpenConnection
   Log::Write("Store: " + file_ + " " + why + "; left it as it is and " +
              (keys >= 0 ? "read its " + std::to_string(keys) + " keys" : "could not read it") +
              "; progress is kept in memory and in " + file_ + ".pending until the file takes it again");
+  if (!waiting_) unreadBase_ = keys < 0 || stale;
   StartWaiting();
 }
 
@@ -328,7 +331,8 @@ void KeyValueStore::StartWaiting() {
   // What an earlier run could not write is part of this one's, and stays pending.
   std::vector<Op> ops;
   std::string id;
-  if (ReadPending(file_ + ".pending", ops, id) && Replay(ops))
+  bool unread = false;
+  if (ReadPending(file_ + ".pending", ops, id, &unread) && Replay(ops))
     for (const Op& op : ops) pendingKeys_.insert(op.key);
 }
 
@@ -384,7 +388,7 @@ void KeyValueStore::WritePendingFile() {
   const std::string id = std::to_string(getpid()) + "-" +
                          std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "-" +
                          std::to_string(++serial);
-  const std::string text = nlohmann::json{{"pending", 1}, {"id", id}, {"keys", keys}}.dump();
+  const std::string text = nlohmann::json{{"pending", 1}, {"id", id}, {"unread", unreadBase_}, {"keys", keys}}.dump();
   const std::string tmp = file_ + ".pending.tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
@@ -399,7 +403,7 @@ void KeyValueStore::WritePendingFile() {
   }
 }
 
-bool KeyValueStore::ReadPending(const std::string& side, std::vector<Op>& ops, std::string& id) {
+bool KeyValueStore::ReadPending(const std::string& side, std::vector<Op>& ops, std::string& id, bool* unread) {
   std::ifstream in(side, std::ios::binary);
   if (!in) return false;
   const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -407,6 +411,7 @@ bool KeyValueStore::ReadPending(const std::string& side, std::vector<Op>& ops, s
   if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || !j.contains("keys") || !j["keys"].is_array())
     return false;
   id = j["id"].get<std::string>();
+  if (unread) *unread = j.value("unread", false) == true;
   for (const auto& k : j["keys"]) {
     if (!k.is_object() || !k.contains("k") || !k["k"].is_string()) continue;
     Op op{Op::Delete, k["k"].get<std::string>(), 0, ""};
@@ -428,7 +433,8 @@ void KeyValueStore::MergePendingFile() {
   if (!fs::exists(side, ec)) return;
   std::vector<Op> ops;
   std::string id;
-  if (!ReadPending(side, ops, id)) {
+  bool unread = false;
+  if (!ReadPending(side, ops, id, &unread)) {
     const std::string aside = side + ".unreadable";
     fs::rename(side, aside, ec);
     Log::Write("Store: " + side + " can't be read; moved it to " + aside);
@@ -442,6 +448,7 @@ void KeyValueStore::MergePendingFile() {
       return;
     }
   }
+  if (unread) ops = OnlyAdding(ops);
   const size_t n = ops.size();
   ops.push_back({Op::Mark, id, 0, ""});
   if (Replay(ops)) {
@@ -455,9 +462,13 @@ void KeyValueStore::MergePendingFile() {
 bool KeyValueStore::TryAgain() {
   if (!waiting_ || impl_->depth > 0 || file_.empty() || fullDisk_) return false;
   if (lockFd_ < 0 && !TakeOwnership()) return false;
-  const std::vector<Op> all = AllOps(), pending = PendingOps();
+  const std::vector<Op> all = AllOps();
+  std::vector<Op> pending = PendingOps();
   std::string reason;
-  if (TryOpen(file_, 0, reason) == Fault::None && Replay(pending)) {
+  const bool opened = TryOpen(file_, 0, reason) == Fault::None;
+  if (opened && unreadBase_) pending = OnlyAdding(pending);
+  if (opened && Replay(pending)) {
+    unreadBase_ = false;
     saving_ = true;
     waiting_ = false;
     pendingKeys_.clear();
@@ -472,6 +483,17 @@ bool KeyValueStore::TryAgain() {
   UseMemory();
   Replay(all);
   return false;
+}
+
+std::vector<KeyValueStore::Op> KeyValueStore::OnlyAdding(const std::vector<Op>& ops) const {
+  std::vector<Op> out;
+  for (const Op& op : ops) {
+    if (op.type == Op::Mark) out.push_back(op);
+    if ((op.type != Op::Int && op.type != Op::String) || (HasKey(op.key) && op.type == Op::String)) continue;
+    if (op.type == Op::Int && HasKey(op.key) && GetInt(op.key) >= op.ival) continue;
+    out.push_back(op);
+  }
+  return out;
 }
 
 bool KeyValueStore::TakeOwnership() {
@@ -575,6 +597,7 @@ bool KeyValueStore::Open(const std::string& file, float busySeconds) {
   notice_ = Notice::None;
   recovered_ = 0;
   waiting_ = false;
+  unreadBase_ = false;
   sideFileFailed_ = false;
   clampedKeys_.clear();
   convertedKeys_.clear();

@@ -155,7 +155,11 @@ class KeyValueStore {
   void WritePendingFile();
   // Merges `file.pending` of an earlier run into the open store, once.
   void MergePendingFile();
-  static bool ReadPending(const std::string& side, std::vector<Op>& ops, std::string& id);
+  static bool ReadPending(const std::string& side, std::vector<Op>& ops, std::string& id, bool* unread = nullptr);
+  // Kept keys of a run that could not read the save at all (its memory copy
+  // started empty): only what adds to the save, a key it lacks or a larger
+  // number, never less than it holds.
+  std::vector<Op> OnlyAdding(const std::vector<Op>& ops) const;
   std::vector<Op> PendingOps() const;
   std::vector<Op> AllOps() const;
   // One owner of the save at a time: an exclusive lock on `file.lock`, held
@@ -173,6 +177,7 @@ class KeyValueStore {
   bool pendingAll_ = false;           // a DeleteAll since the file stopped taking writes
   std::set<std::string> pendingKeys_;  // keys changed since
   bool fullDisk_ = false;
+  bool unreadBase_ = false;  // the memory copy started without the file's keys
   int lockFd_ = -1;
   bool sideFileFailed_ = false;
   mutable std::set<std::string> convertedKeys_;

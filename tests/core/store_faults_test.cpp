@@ -496,3 +496,38 @@ TEST_F(StoreFaults, EarningsMadeWhileTheDiskIsFullAreWrittenOnceItTakesThemAgain
   EXPECT_EQ(again.GetInt("Unlock_LevelsStrips"), 1);
   EXPECT_EQ(again.GetString("big").size(), 20000u);
 }
+
+// Another program holds the save so tightly at the start that it can't be
+// read as it stands (only its file, without the log, or nothing): what the
+// run keeps beside the save is merged only where it adds (a key the save
+// lacks, a larger number), never over more with less.
+TEST_F(StoreFaults, ARunThatCouldNotReadTheSaveNeverMergesLessOverIt) {
+  MakeSave(file);
+  {
+    rt::KeyValueStore s;
+    ASSERT_TRUE(s.Open(file));
+    s.SetInt("Unlock_LevelsStrips", 5);
+    s.SetInt("Item0", 3);
+  }
+  {
+    Holder holder;
+    ASSERT_TRUE(holder.Hold(file, 0));
+    rt::KeyValueStore s;
+    EXPECT_FALSE(s.Open(file, 0.1f));
+    // What it could read came from the file alone, which may lag behind its log.
+    s.SetInt("Unlock_LevelsStrips", 1);  // a level won from a fresh start
+    s.SetInt("Item0", 9);
+    s.SetInt("CoinCounter", 50);
+    s.SetString("lastClaimTime", "2027-01-02 10:00:00");
+    s.SetInt("Item1", 3);
+    holder.Release();
+  }
+  rt::KeyValueStore again;
+  ASSERT_TRUE(again.Open(file));
+  EXPECT_EQ(again.GetInt("Unlock_LevelsStrips"), 5) << "never less than the save held";
+  EXPECT_EQ(again.GetInt("CoinCounter"), 1250);
+  EXPECT_EQ(again.GetString("lastClaimTime"), "2026-12-22 10:00:00");
+  EXPECT_EQ(again.GetInt("Item0"), 9) << "more is kept";
+  EXPECT_EQ(again.GetInt("Item1"), 3) << "and what the save lacked";
+  EXPECT_FALSE(fs::exists(file + ".pending"));
+}
