@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,9 +74,10 @@ std::optional<sqlite3_int64> NumberIn(std::string text) {
   sqlite3_int64 v = 0;
   const char* end = text.data() + text.size();
   if (auto [at, ec] = std::from_chars(text.data(), end, v); ec == std::errc() && at == end) return v;
-  double d = 0;
-  if (auto [at, ec] = std::from_chars(text.data(), end, d); ec == std::errc() && at == end && std::isfinite(d))
-    return static_cast<sqlite3_int64>(std::clamp(std::round(d), -9.2e18, 9.2e18));
+  // strtod, not from_chars: the browser build's library has no floating-point from_chars.
+  char* stop = nullptr;
+  const double d = std::strtod(text.c_str(), &stop);
+  if (stop == end && std::isfinite(d)) return static_cast<sqlite3_int64>(std::clamp(std::round(d), -9.2e18, 9.2e18));
   return std::nullopt;
 }
 
