@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         return 2;
       }
     std::string text, why;
-    if (!rt::ReadTextFile(replayFile, text)) {
-      std::fprintf(stderr, "screwfall: --replay %s: cannot read the file\n", replayFile.c_str());
+    if (!rt::ReadTextFile(replayFile, text, &why)) {
+      std::fprintf(stderr, "screwfall: --replay %s: cannot read the file: it %s\n", replayFile.c_str(), why.c_str());
       return 2;
     }
     if (!replayed.Parse(text, &why)) {
@@ -267,19 +267,19 @@ int main(int argc, char** argv) {
   const std::string level = rt::ExtraOption(options, "--level", family.empty() ? "strips:1" : family + ":1");
   const size_t colon = level.find(':');
   const std::string levelFamily = level.substr(0, colon);
-  const int number = colon == std::string::npos ? 1 : std::atoi(level.c_str() + colon + 1);
+  long long number = 1;
   if (levelFamily != "strips" && levelFamily != "shapes") {
     std::fprintf(stderr, "screwfall: --level wants strips:N or shapes:N, got '%s'\n", level.c_str());
     return 2;
   }
   const int count = levelFamily == "shapes" ? gm.Shapes_level : gm.Strips_Level;
-  if (number < 1 || number > count) {
+  if (colon != std::string::npos && !rt::ParseWholeNumber(std::string_view(level).substr(colon + 1), 1, count, number)) {
     std::fprintf(stderr, "screwfall: --level %s: %s has %d levels (1 to %d)\n", level.c_str(),
                  levelFamily == "shapes" ? "Shapes" : "Strips", count, count);
     return 2;
   }
   gm.Mode = levelFamily == "shapes" ? LevelType::Shapes : LevelType::Strips;
-  gm.LevelNo = number - 1;
+  gm.LevelNo = static_cast<int>(number) - 1;
 
   Autoplay* autoplay = nullptr;
   // A replay's taps come from the journal, autoplay's among them.

@@ -1,5 +1,7 @@
 #include "CoinHandler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "game/state/SaveKeys.h"
@@ -68,7 +70,8 @@ void CoinHandler::PrepareCoins() {
   }
 }
 
-int CoinHandler::Check_Coins() const { return store().GetInt(SaveKeys::CoinCounter); }
+// A balance below 0 (another program's writing) is none.
+int CoinHandler::Check_Coins() const { return std::max(0, store().GetInt(SaveKeys::CoinCounter)); }
 int CoinHandler::Coins() const { return store().GetInt(SaveKeys::Coins); }
 
 void CoinHandler::SetCoins(int value) {
@@ -80,7 +83,8 @@ void CoinHandler::Coins_Update(int Amount, bool canAdd, bool With_Coin, float De
   rt::Log::Write("Def  (" + std::to_string(Start_Pos.x) + ", " + std::to_string(Start_Pos.y) + ")");
   // The balance and, without a flight, the counter's value land together.
   rt::KeyValueStore::Transaction change(store());
-  const int newBalance = rt::SaturatingAdd(Check_Coins(), canAdd ? int64_t{Amount} : -int64_t{Amount});
+  // Held to 0..INT_MAX both ways, whatever the amount.
+  const int newBalance = rt::SaturatingAdd(Check_Coins(), canAdd ? int64_t{Amount} : -int64_t{Amount}, 0, INT_MAX);
   store().SetInt(SaveKeys::CoinCounter, newBalance);
   if (With_Coin) {
     change.Commit();

@@ -45,24 +45,55 @@ int DailyReward::currentStreak() const {
 void DailyReward::SetCurrentStreak(int value) { store().SetInt(SaveKeys::CurrentStreak, value); }
 
 std::optional<rt::DateTime> DailyReward::lastClaimTime() const {
-  if (!store().HasKey(SaveKeys::LastClaimTime)) return std::nullopt;
-  const std::string text = store().GetString(SaveKeys::LastClaimTime);
-  if (text.empty()) return std::nullopt;
-  const rt::Calendar& calendar = rt::Calendar::Of(runtime());
-  if (std::optional<rt::DateTime> t = calendar.Parse(text)) return t;
-  // A changed region or a damaged save: the claim opens as if never made,
-  // and the saved text stays until the next claim replaces it.
-  Warn(warnedTime_, text,
-       "Daily reward: the saved lastClaimTime " + Quoted(text) + " cannot be read as " +
-           calendar.regionalFormat().pattern() + "; treated as never claimed");
-  return std::nullopt;
+  // The region-free form first: the regional text of the same moment can
+  // mean another day once the region's form has changed (1/2 as 1 February).
+  const std::string moment = store().GetString(SaveKeys::LastClaimMoment);
+  const std::string regional = store().GetString(SaveKeys::LastClaimTime);
+  if (moment.empty() && regional.empty()) return std::nullopt;
+  std::optional<rt::DateTime> t;
+  std::string text, form;
+  if (!moment.empty()) {
+    t = rt::DateTime::FromIso(moment);
+    text = moment;
+    form = "yyyy-MM-ddTHH:mm:ssZ";
+  }
+  if (!t && !regional.empty()) {
+    const rt::Calendar& calendar = rt::Calendar::Of(runtime());
+    t = calendar.Parse(regional);
+    if (t || text.empty()) {
+      text = regional;
+      form = calendar.regionalFormat().pattern();
+    }
+  }
+  if (!t) {
+    // A changed region or a damaged save: the claim opens as if never made,
+    // and the saved text stays until the next claim replaces it.
+    Warn(warnedTime_, text,
+         "Daily reward: the saved lastClaimTime " + Quoted(text) + " cannot be read as " + form +
+             "; treated as never claimed");
+    return std::nullopt;
+  }
+  // A claim later than now by more than the streak window was never made on
+  // this clock: a misread date, or a clock that was far ahead.
+  if (rt::HoursBetween(Now(), *t) > claimDeadLine) {
+    Warn(warnedTime_, text,
+         "Daily reward: the saved lastClaimTime " + Quoted(text) + " lies more than " +
+             std::to_string(static_cast<int>(claimDeadLine)) + " hours after now; treated as unreadable");
+    return std::nullopt;
+  }
+  return t;
 }
 
 void DailyReward::SetLastClaimTime(std::optional<rt::DateTime> value) {
-  if (value)
+  rt::KeyValueStore::Transaction both(store());
+  if (value) {
     store().SetString(SaveKeys::LastClaimTime, rt::Calendar::Of(runtime()).Format(*value));
-  else
+    store().SetString(SaveKeys::LastClaimMoment, value->Iso());
+  } else {
     store().DeleteKey(SaveKeys::LastClaimTime);
+    store().DeleteKey(SaveKeys::LastClaimMoment);
+  }
+  both.Commit();
 }
 
 void DailyReward::OnStart() {

@@ -45,7 +45,9 @@ class DailyReward : public rt::ComponentOf<DailyReward> {
   // "currentStreak": the slot the next claim pays (0 when the saved value is out of range).
   int currentStreak() const;
   void SetCurrentStreak(int value);
-  // "lastClaimTime": none when missing, empty or unreadable; none deletes the key.
+  // "lastClaimMoment" (the region-free form), else "lastClaimTime": none when
+  // missing, empty, unreadable or later than now by more than the streak
+  // window; setting writes both, none deletes both.
   std::optional<rt::DateTime> lastClaimTime() const;
   void SetLastClaimTime(std::optional<rt::DateTime> value);
 

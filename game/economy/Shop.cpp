@@ -1,5 +1,8 @@
 #include "Shop.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "CoinHandler.h"
 #include "game/ads/AdsManager.h"
 #include "game/state/GameManager.h"
@@ -47,6 +50,15 @@ void Shop::Coin_Purchase() {
   Click();
   CoinHandler* coins = CoinHandler::Instance.get();
   if (!coins || coins->Check_Coins() < kPrice) return;
+  // A count that can't take every use bought keeps the coins too.
+  if (GameManager* gm = GameManager::Instance.get()) {
+    const int owned = std::max(0, store().GetInt(SaveKeys::Item(static_cast<int>(gm->Shop_Open))));
+    if (owned > INT_MAX - kCoinUses) {
+      rt::Log::Write("Shop: " + std::to_string(owned) + " uses owned, no room for " + std::to_string(kCoinUses) +
+                     " more; nothing bought");
+      return;
+    }
+  }
   {
     // The price and the uses bought land together or not at all.
     rt::KeyValueStore::Transaction purchase(store());

@@ -77,7 +77,8 @@ bool BoardReader::LoadLevel(LevelData& out, std::string* name) {
   const int index = gm ? gm->LevelNo : 0;
   if (name) *name = std::string(shapes ? "Shapes " : "Strips ") + std::to_string(index + 1);
   std::string text, error;
-  return rt::ReadTextFile(rt::AssetPath(LevelController::LevelPath(shapes, index) + ".json"), text) &&
+  return rt::ReadTextFile(rt::AssetPath(LevelController::LevelPath(shapes, index) + ".json"), text, nullptr,
+                         LevelData::kMaxFileBytes) &&
          LevelData::Parse(text, out, error);
 }
 

@@ -116,8 +116,8 @@ void LevelBuilder::Install(rt::Runtime& runtime) {
                                                                std::string& error) {
     const std::string file = rt::AssetPath(path + ".json");
     std::string text;
-    if (!rt::ReadTextFile(file, text)) {
-      error = "no level file " + file;
+    if (std::string why; !rt::ReadTextFile(file, text, &why, LevelData::kMaxFileBytes)) {
+      error = "no level file " + file + " (it " + why + ")";
       return false;
     }
     LevelData level;

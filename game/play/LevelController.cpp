@@ -1,6 +1,7 @@
 #include "LevelController.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -42,10 +43,11 @@ std::string LevelController::LevelPath(bool shapes, int levelNo) {
 
 // --- power counts
 
+// A count below 0 (another program's writing) is none left.
 int LevelController::Count(int shopType) const {
   if (shopType == static_cast<int>(Shop_Type::Hint))
-    return store().GetInt(SaveKeys::Hints, std::clamp(settings().Int("play.hint.free", 3), 0, 100));
-  return store().GetInt(SaveKeys::Item(shopType));
+    return std::max(0, store().GetInt(SaveKeys::Hints, std::clamp(settings().Int("play.hint.free", 3), 0, 100)));
+  return std::max(0, store().GetInt(SaveKeys::Item(shopType)));
 }
 
 void LevelController::SetCount(int shopType, int value) {
@@ -303,12 +305,12 @@ bool LevelController::Spend(Shop_Type power) {
 void LevelController::UseScrew() {
   if (!Spend(Shop_Type::Screw)) return;
   // Nothing to take out: the use is given back.
-  if (!OnLevel([](auto& l) { return l.RemoveScrew(); })) SetSetScrew(rt::SaturatingAdd(SetScrew(), 1));
+  if (!OnLevel([](auto& l) { return l.RemoveScrew(); })) SetSetScrew(rt::SaturatingAdd(SetScrew(), 1, 0, INT_MAX));
 }
 
 void LevelController::UsePlate() {
   if (!Spend(Shop_Type::Plate)) return;
-  if (!OnLevel([](auto& l) { return l.RemovePlate(); })) SetSetPlate(rt::SaturatingAdd(SetPlate(), 1));
+  if (!OnLevel([](auto& l) { return l.RemovePlate(); })) SetSetPlate(rt::SaturatingAdd(SetPlate(), 1, 0, INT_MAX));
 }
 
 void LevelController::AddTimer() {
@@ -386,10 +388,10 @@ void LevelController::Set_Powers(int amount) {
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   switch (gm->Shop_Open) {
-    case Shop_Type::Bomb: SetSetBomb(rt::SaturatingAdd(SetBomb(), amount)); break;
-    case Shop_Type::Screw: SetSetScrew(rt::SaturatingAdd(SetScrew(), amount)); break;
-    case Shop_Type::Plate: SetSetPlate(rt::SaturatingAdd(SetPlate(), amount)); break;
-    case Shop_Type::Timer: SetSetTimer(rt::SaturatingAdd(SetTimer(), amount)); break;
-    case Shop_Type::Hint: SetHints(rt::SaturatingAdd(Hints(), amount)); break;
+    case Shop_Type::Bomb: SetSetBomb(rt::SaturatingAdd(SetBomb(), amount, 0, INT_MAX)); break;
+    case Shop_Type::Screw: SetSetScrew(rt::SaturatingAdd(SetScrew(), amount, 0, INT_MAX)); break;
+    case Shop_Type::Plate: SetSetPlate(rt::SaturatingAdd(SetPlate(), amount, 0, INT_MAX)); break;
+    case Shop_Type::Timer: SetSetTimer(rt::SaturatingAdd(SetTimer(), amount, 0, INT_MAX)); break;
+    case Shop_Type::Hint: SetHints(rt::SaturatingAdd(Hints(), amount, 0, INT_MAX)); break;
   }
 }

@@ -259,6 +259,18 @@ bool LevelData::Parse(const std::string& text, LevelData& out, std::string& erro
     pd.centre = Centroid(pd.outline);
     d.plate.push_back(std::move(pd));
   }
+  // Every plate is drawn into a picture of its own, so their sizes together
+  // are what the first frame costs.
+  double plateArea = 0;
+  for (const LevelPlateData& pd : d.plate) {
+    rt::Vec2 lo = pd.outline.front(), hi = lo;
+    for (rt::Vec2 c : pd.outline) lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)}, hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    plateArea += static_cast<double>(hi.x - lo.x) * (hi.y - lo.y);
+  }
+  const double boardArea = static_cast<double>(d.boardSize.x) * d.boardSize.y;
+  if (plateArea > kMaxPlateCover * boardArea)
+    return Fail(error, "the plates together span " + Num(static_cast<float>(plateArea / boardArea)) +
+                           " times the board's area, more than " + Num(kMaxPlateCover));
 
   const double count = static_cast<double>(d.plate.size());
   if (!ReadNumber(root, "plates_to_fall", count, -1e18, 1e18, true, v, error)) return false;

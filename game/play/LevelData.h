@@ -57,13 +57,17 @@ struct LevelData {
 
   // What the reader takes, well above what shipped and generated levels use
   // (docs/levels.md); a file beyond any of these is refused with its count.
-  static constexpr size_t kMaxHoles = 150;
-  static constexpr size_t kMaxPlates = 60;
-  static constexpr size_t kMaxPlateHoles = 16;     // board holes one plate sits over
-  static constexpr size_t kMaxOutlinePoints = 64;  // corners of one plate's outline
-  static constexpr size_t kMaxTools = 40;
-  static constexpr float kMaxBoardSide = 3000;     // board width and height
-  static constexpr float kMaxReach = 3000;         // |x| and |y| of any point
+  // Limits a level at all of which still opens in well under a second and
+  // 200 MB (docs/levels.md); shipped levels stay far below them.
+  static constexpr size_t kMaxHoles = 60;
+  static constexpr size_t kMaxPlates = 24;
+  static constexpr size_t kMaxPlateHoles = 12;     // board holes one plate sits over
+  static constexpr size_t kMaxOutlinePoints = 32;  // corners of one plate's outline
+  static constexpr size_t kMaxTools = 16;
+  static constexpr float kMaxBoardSide = 1600;     // board width and height
+  static constexpr float kMaxReach = 1000;         // |x| and |y| of any point
+  static constexpr float kMaxPlateCover = 3;       // the plates' bounding boxes together, in board areas
+  static constexpr size_t kMaxFileBytes = 1u << 20;  // a level at every limit is well under 100 KB
 
   // Parses and checks a level file. On failure returns false and `error`
   // names the fault (the caller adds the file's name).

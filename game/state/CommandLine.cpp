@@ -46,8 +46,13 @@ std::string CommandLine::Check(const rt::AppOptions& options) {
     for (const Flag& f : Flags())
       if (name == f.name) flag = &f;
     if (!flag) return "unknown flag " + name + " (--help lists the flags)";
+    for (size_t j = 0; j < i; j += 2)
+      if (options.extra[j] == name) return name + " is given twice";
     if (*flag->value && value.empty()) return name + " needs a value (" + flag->value + ")";
     if (!*flag->value && !value.empty()) return name + " takes no value, got '" + value + "'";
+    int w = 0, h = 0;
+    if (name == "--size" && !rt::ParseSize(value, 8192, w, h))
+      return "--size needs WIDTHxHEIGHT in whole pixels (1 to 8192 each), got '" + value + "'";
   }
   return {};
 }

@@ -11,7 +11,8 @@
 // "CoinCounter"                int     0        coin balance
 // "Coins"                      int     0        value the coin counter was last told to count to
 // "currentStreak"              int     0        next daily reward slot, 0..6
-// "lastClaimTime"              string  none     moment of the last daily claim; deleted on a streak reset
+// "lastClaimTime"              string  none     moment of the last daily claim in the region's form; deleted on a streak reset
+// "lastClaimMoment"            string  none     the same moment as "2024-12-20T15:41:07Z" (UTC), read first; deleted with it
 // "Item0".."Item3"             int     0        power counts: Bomb, Screw, Plate, Timer
 // "Hints"                      int     free     hints left; until first written, "play.hint.free"
 // "Stars"+family+level         int     0        best result of a level (0-based): 1..3 stars won, -1 passed by a skip, 0 neither
@@ -38,6 +39,7 @@ struct SaveKeys {
   static constexpr const char* Coins = "Coins";
   static constexpr const char* CurrentStreak = "currentStreak";
   static constexpr const char* LastClaimTime = "lastClaimTime";
+  static constexpr const char* LastClaimMoment = "lastClaimMoment";
   static constexpr const char* BG = "BG";
   static constexpr const char* Board = "Board";
   static constexpr const char* Screw = "Screw";

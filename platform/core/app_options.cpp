@@ -1,18 +1,40 @@
 #include "platform/core/app_options.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
 namespace rt {
 
-namespace {
-bool ParseInt(const std::string& s, long long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return end && *end == '\0';
+bool ParseWholeNumber(std::string_view text, long long min, long long max, long long& out) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || at != end || v < min || v > max) return false;
+  out = v;
+  return true;
 }
-}  // namespace
+
+bool ParseWholeNumber(std::string_view text, uint64_t max, uint64_t& out) {
+  uint64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || at != end || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool ParseSize(std::string_view text, int max, int& width, int& height) {
+  const size_t x = text.find('x');
+  long long w = 0, h = 0;
+  if (x == std::string_view::npos || !ParseWholeNumber(text.substr(0, x), 1, max, w) ||
+      !ParseWholeNumber(text.substr(x + 1), 1, max, h))
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
 
 AppOptions ParseAppOptions(int argc, char** argv) {
   AppOptions o;
@@ -27,13 +49,17 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       return argv[++i];
     };
     long long n = 0;
+    // Each flag once: which of two values was meant?
+    for (int j = 1; j < i; ++j)
+      if (a.rfind("--", 0) == 0 && a == argv[j]) o.error = a + " is given twice";
+    if (!o.error.empty()) break;
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
       std::string v = value("--frames");
       if (!o.error.empty()) break;
-      if (!ParseInt(v, n) || n < 0) {
-        o.error = "--frames needs a whole number of frames, got '" + v + "'";
+      if (!ParseWholeNumber(v, 0, INT_MAX, n)) {
+        o.error = "--frames needs a whole number of frames (0 to " + std::to_string(INT_MAX) + "), got '" + v + "'";
         break;
       }
       o.frames = static_cast<int>(n);
@@ -44,11 +70,10 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     } else if (a == "--seed") {
       std::string v = value("--seed");
       if (!o.error.empty()) break;
-      if (!ParseInt(v, n)) {
-        o.error = "--seed needs a number, got '" + v + "'";
+      if (!ParseWholeNumber(v, UINT64_MAX, o.seed)) {
+        o.error = "--seed needs a whole number (0 to " + std::to_string(UINT64_MAX) + "), got '" + v + "'";
         break;
       }
-      o.seed = static_cast<uint64_t>(n);
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a.rfind("--", 0) == 0) {

@@ -1,5 +1,7 @@
 #include "platform/core/data.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -84,6 +86,10 @@ std::string DataNode::Dump() const { return node_ ? J(node_).dump() : "null"; }
 
 DataDocument DataDocument::Parse(const std::string& text) {
   DataDocument d;
+  if (std::string fault = JsonNestingFault(text); !fault.empty()) {
+    d.error_ = fault;
+    return d;
+  }
   auto impl = std::make_shared<DataNode::Impl>();
   // Where the parser is, to name a key that comes twice.
   struct Frame {
@@ -135,21 +141,58 @@ DataDocument DataDocument::Parse(const std::string& text) {
 
 DataDocument DataDocument::Load(const std::string& file) {
   std::string text;
-  if (!ReadTextFile(file, text)) {
+  if (std::string why; !ReadTextFile(file, text, &why)) {
     DataDocument d;
-    d.error_ = "cannot read file";
+    d.error_ = "the file " + why;
     return d;
   }
   return Parse(text);
 }
 
-bool ReadTextFile(const std::string& file, std::string& out) {
+bool ReadTextFile(const std::string& file, std::string& out, std::string* why, size_t maxBytes) {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) return refuse("cannot be read (no such file, or no access)");
+  if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
+  if (S_ISFIFO(st.st_mode)) return refuse("is a pipe (FIFO), not a file");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return refuse("is a device, not a file");
+  if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+    return refuse("holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+                  " a file of the game may hold");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
+  if (!in) return refuse("cannot be opened");
   std::ostringstream ss;
   ss << in.rdbuf();
   out = ss.str();
-  return !in.bad();
+  if (in.bad()) return refuse("could not be read to its end");
+  if (out.size() > maxBytes) return refuse("grew past " + std::to_string(maxBytes) + " bytes while it was read");
+  return true;
+}
+
+std::string JsonNestingFault(std::string_view text, int maxDepth) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t close = text.find("*/", i + 2);
+      i = close == std::string_view::npos ? text.size() : close + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth)
+        return "nested deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(i) + ")";
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return {};
 }
 
 }  // namespace rt

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -69,7 +70,20 @@ class DataDocument {
   std::string error_;
 };
 
-// Whole file as text; false when it can't be read.
-bool ReadTextFile(const std::string& file, std::string& out);
+// Whole file as text; false when it can't be read. Only a regular file of at
+// most `maxBytes` is read: a folder, a FIFO, a device or a file too big is
+// refused at once (before it is opened, so a FIFO never blocks), and `why`
+// says which ("is a folder, not a file", "holds 3 GB, more than ...").
+constexpr size_t kMaxTextFileBytes = 64u << 20;
+bool ReadTextFile(const std::string& file, std::string& out, std::string* why = nullptr,
+                  size_t maxBytes = kMaxTextFileBytes);
+
+// How deeply JSON may nest lists and objects (a level is 4 deep, settings 5).
+// Anything the game reads is checked against it before it is parsed, so no
+// walk over the tree can run out of stack.
+constexpr int kMaxJsonDepth = 64;
+// Empty when `text` nests at most `maxDepth` deep; otherwise what is wrong
+// ("nested deeper than 64 levels at byte 812"). Strings and comments are skipped.
+std::string JsonNestingFault(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 }  // namespace rt

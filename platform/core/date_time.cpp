@@ -1,5 +1,7 @@
 #include "platform/core/date_time.h"
 
+#include <cstdio>
+
 #include <chrono>
 #include <cmath>
 
@@ -52,6 +54,29 @@ SpanParts SpanParts::Of(double spanSeconds) {
   const auto whole = static_cast<int64_t>(std::trunc(std::fmax(-1e15, std::fmin(1e15, spanSeconds))));
   return {whole / kDay, static_cast<int>(whole % kDay / 3600), static_cast<int>(whole % 3600 / 60),
           static_cast<int>(whole % 60)};
+}
+
+std::string DateTime::Iso() const {
+  const DateParts p = parts();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", p.year, p.month, p.day, p.hour, p.minute, p.second);
+  return text;
+}
+
+std::optional<DateTime> DateTime::FromIso(std::string_view text) {
+  // yyyy-MM-ddTHH:mm:ssZ, every digit in its place.
+  constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != shape.size()) return std::nullopt;
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == 'd' ? text[i] < '0' || text[i] > '9' : text[i] != shape[i]) return std::nullopt;
+  auto number = [&](size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  const DateParts p{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+  if (!p.valid()) return std::nullopt;
+  return FromParts(p);
 }
 
 }  // namespace rt

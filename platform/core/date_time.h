@@ -5,6 +5,9 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -31,6 +34,11 @@ struct DateTime {
     return FromParts(DateParts{year, month, day, hour, minute, second});
   }
   DateParts parts() const;
+
+  // The one form that reads the same in every region: "2024-12-20T15:41:07Z"
+  // (whole seconds, UTC). Iso reads back exactly that form, and nothing else.
+  std::string Iso() const;
+  static std::optional<DateTime> FromIso(std::string_view text);
 
   DateTime AddSeconds(double s) const { return {seconds + s}; }
   DateTime AddHours(double h) const { return {seconds + h * 3600.0}; }

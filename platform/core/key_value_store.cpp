@@ -1,14 +1,22 @@
 #include "platform/core/key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -57,10 +65,36 @@ std::string UriPath(const std::string& file) {
 
 bool Writable(const fs::path& p) { return access(p.c_str(), W_OK) == 0; }
 
+// A whole number written as text (another program's way of storing one), or a
+// real: what it means, rounded to the nearest whole number.
+std::optional<sqlite3_int64> NumberIn(std::string text) {
+  const size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+  if (a == std::string::npos) return std::nullopt;
+  text = text.substr(a, b - a + 1);
+  sqlite3_int64 v = 0;
+  const char* end = text.data() + text.size();
+  if (auto [at, ec] = std::from_chars(text.data(), end, v); ec == std::errc() && at == end) return v;
+  // strtod, not from_chars: the browser build's library has no floating-point from_chars.
+  char* stop = nullptr;
+  const double d = std::strtod(text.c_str(), &stop);
+  if (stop == end && std::isfinite(d)) return static_cast<sqlite3_int64>(std::clamp(std::round(d), -9.2e18, 9.2e18));
+  return std::nullopt;
+}
+
+const char* StorageName(int type) {
+  switch (type) {
+    case SQLITE_TEXT: return "text";
+    case SQLITE_FLOAT: return "a real";
+    case SQLITE_BLOB: return "a blob";
+    case SQLITE_NULL: return "nothing";
+    default: return "a whole number";
+  }
+}
+
 }  // namespace
 
 struct KeyValueStore::Op {
-  enum Type { Int, String, Delete, Clear } type;
+  enum Type { Int, String, Delete, Clear, Mark } type;  // Mark: a side file merged (its id in `key`)
   std::string key;
   int ival = 0;
   std::string sval;
@@ -71,6 +105,7 @@ struct KeyValueStore::Impl {
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
+  sqlite3_stmt* mark = nullptr;
   // The open transaction, if any: how deeply nested, whether an inner one was
   // left uncommitted, the first failure of a write in it, its writes (to
   // write again after a mend) and what to log once it has landed.
@@ -85,7 +120,8 @@ struct KeyValueStore::Impl {
     sqlite3_finalize(get);
     sqlite3_finalize(put);
     sqlite3_finalize(del);
-    get = put = del = nullptr;
+    sqlite3_finalize(mark);
+    get = put = del = mark = nullptr;
     if (db) sqlite3_close_v2(db);  // an open transaction is rolled back
     db = nullptr;
     if (depth > 0) abandoned = true;  // and commits nothing
@@ -98,11 +134,14 @@ struct KeyValueStore::Impl {
     return rc;
   }
   int Prepare(std::string& reason) {
-    int rc = sqlite3_prepare_v2(db, "SELECT kind, ival, sval FROM kv WHERE key = ?1", -1, &get, nullptr);
+    // The last row of the key, should a table without its key constraint hold several.
+    int rc = sqlite3_prepare_v2(db, "SELECT kind, ival, sval FROM kv WHERE key = ?1 ORDER BY rowid DESC LIMIT 1", -1,
+                                &get, nullptr);
     if (rc == SQLITE_OK)
       rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, kind, ival, sval) VALUES(?1, ?2, ?3, ?4)", -1,
                               &put, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr);
+
     if (rc != SQLITE_OK) reason = sqlite3_errmsg(db);
     return rc;
   }
@@ -110,6 +149,7 @@ struct KeyValueStore::Impl {
     int rc = Exec("PRAGMA journal_mode=WAL", reason);
     if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=FULL", reason);
     if (rc == SQLITE_OK) rc = Exec(kSchema, reason);
+
     if (rc == SQLITE_OK) rc = Prepare(reason);
     return rc;
   }
@@ -121,7 +161,10 @@ struct KeyValueStore::Impl {
 
 KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) { UseMemory(); }
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+  impl_->Close();
+  ReleaseOwnership();
+}
 
 void KeyValueStore::UseMemory() {
   impl_->Close();
@@ -183,10 +226,43 @@ KeyValueStore::Fault KeyValueStore::TryOpen(const std::string& file, int busyMs,
       return Fault::Foreign;
     }
   }
+  RestoreKeyConstraint();
   std::string why;
   rc = impl_->Init(why);
   if (rc != SQLITE_OK) return fail(rc, why);
   return Fault::None;
+}
+
+void KeyValueStore::RestoreKeyConstraint() {
+  int n = 0, keys = 0;
+  {
+    Statement unique(impl_->db, "SELECT count(*) FROM pragma_index_list('kv') WHERE \"unique\" = 1");
+    Statement rows(impl_->db, "SELECT count(*), count(DISTINCT key) FROM kv");
+    if (!unique || sqlite3_step(unique.s) != SQLITE_ROW || sqlite3_column_int(unique.s, 0) > 0) return;
+    if (!rows || sqlite3_step(rows.s) != SQLITE_ROW) return;
+    n = sqlite3_column_int(rows.s, 0), keys = sqlite3_column_int(rows.s, 1);
+  }  // done with before the table is rebuilt
+  // The last row of every key wins, as it did for reading; a missing kind is
+  // taken from where the value sits.
+  std::string reason;
+  const int rc = impl_->Exec(
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE kv_restored (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, sval TEXT);"
+      "INSERT OR REPLACE INTO kv_restored(key, kind, ival, sval)"
+      " SELECT key, coalesce(kind, CASE WHEN ival IS NULL AND sval IS NOT NULL THEN 1 ELSE 0 END), ival, sval"
+      " FROM kv WHERE key IS NOT NULL ORDER BY rowid;"
+      "DROP TABLE kv;"
+      "ALTER TABLE kv_restored RENAME TO kv;"
+      "COMMIT;",
+      reason);
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(impl_->db)) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Write("Store: " + file_ + " has no key constraint; could not restore it (" + reason +
+               "); each key is read from its last row");
+    return;
+  }
+  Log::Write("Store: " + file_ + " had no key constraint; restored it, keeping the last of " + std::to_string(n) +
+             " rows for each of its " + std::to_string(keys) + " keys");
 }
 
 int KeyValueStore::CopyIntoMemory(sqlite3* from) {
@@ -216,6 +292,7 @@ int KeyValueStore::CopyIntoMemory(sqlite3* from) {
 
 void KeyValueStore::KeepInMemory(const std::string& why, bool fromOpenConnection) {
   int keys = -1;
+  bool stale = false;  // read from the file alone, which may lag behind its write-ahead log
   if (fromOpenConnection) {
     keys = CopyIntoMemory(impl_->db);
   } else {
@@ -233,6 +310,7 @@ void KeyValueStore::KeepInMemory(const std::string& why, bool fromOpenConnection
       }
       sqlite3_close_v2(ro);
       if (keys >= 0) break;
+      stale = true;
     }
     if (keys < 0) UseMemory();
   }
@@ -240,7 +318,201 @@ void KeyValueStore::KeepInMemory(const std::string& why, bool fromOpenConnection
   notice_ = Notice::NotSaved;
   Log::Write("Store: " + file_ + " " + why + "; left it as it is and " +
              (keys >= 0 ? "read its " + std::to_string(keys) + " keys" : "could not read it") +
-             "; progress is kept in memory only this run");
+             "; progress is kept in memory and in " + file_ + ".pending until the file takes it again");
+  if (!waiting_) unreadBase_ = keys < 0 || stale;
+  StartWaiting();
+}
+
+// --- earnings kept while the file can't take them
+
+void KeyValueStore::StartWaiting() {
+  if (waiting_) return;
+  waiting_ = true;
+  pendingAll_ = false;
+  pendingKeys_.clear();
+  // What an earlier run could not write is part of this one's, and stays pending.
+  std::vector<Op> ops;
+  std::string id;
+  bool unread = false;
+  if (ReadPending(file_ + ".pending", ops, id, &unread) && Replay(ops))
+    for (const Op& op : ops) pendingKeys_.insert(op.key);
+}
+
+void KeyValueStore::NotePending(const Op& op) {
+  if (op.type == Op::Clear) {
+    pendingAll_ = true;
+    pendingKeys_.clear();
+  } else if (op.type != Op::Mark) {
+    pendingKeys_.insert(op.key);
+  }
+}
+
+std::vector<KeyValueStore::Op> KeyValueStore::PendingOps() const {
+  std::vector<Op> ops;
+  if (pendingAll_) ops.push_back({Op::Clear, "", 0, ""});
+  for (const std::string& key : pendingKeys_) {
+    sqlite3_stmt* s = impl_->get;
+    Op op{Op::Delete, key, 0, ""};
+    if (s) {
+      sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW) {
+        if (sqlite3_column_int(s, 0) == 1) op.type = Op::String, op.sval = Text(s, 2);
+        else op.type = Op::Int, op.ival = static_cast<int>(sqlite3_column_int64(s, 1));
+      }
+      sqlite3_reset(s);
+    }
+    ops.push_back(std::move(op));
+  }
+  return ops;
+}
+
+std::vector<KeyValueStore::Op> KeyValueStore::AllOps() const {
+  std::vector<Op> ops{{Op::Clear, "", 0, ""}};
+  for (const Entry& e : Entries())
+    ops.push_back(e.isInt ? Op{Op::Int, e.key, static_cast<int>(e.intValue), ""} : Op{Op::String, e.key, 0, e.text});
+  return ops;
+}
+
+// Written whole to a new file and renamed over the old one, so a kill at any
+// moment leaves the last complete side file.
+void KeyValueStore::WritePendingFile() {
+  if (file_.empty()) return;
+  nlohmann::json keys = nlohmann::json::array();
+  for (const Op& op : PendingOps()) {
+    if (op.type == Op::Clear) continue;  // a clear shows as deletes of the keys it took
+    nlohmann::json k = {{"k", op.key}};
+    if (op.type == Op::Int) k["i"] = op.ival;
+    else if (op.type == Op::String) k["s"] = op.sval;
+    else k["d"] = true;
+    keys.push_back(std::move(k));
+  }
+  static int serial = 0;
+  const std::string id = std::to_string(getpid()) + "-" +
+                         std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "-" +
+                         std::to_string(++serial);
+  const std::string text = nlohmann::json{{"pending", 1}, {"id", id}, {"unread", unreadBase_}, {"keys", keys}}.dump();
+  const std::string tmp = file_ + ".pending.tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(tmp, file_ + ".pending", ec);
+  if (!ok || ec) {
+    fs::remove(tmp, ec);
+    const fs::path folder = fs::path(file_).has_parent_path() ? fs::path(file_).parent_path() : fs::path(".");
+    if (!sideFileFailed_ && Writable(folder)) Log::Write("Store: cannot keep " + file_ + ".pending either; what is earned now lives in memory only");
+    sideFileFailed_ = true;
+  }
+}
+
+bool KeyValueStore::ReadPending(const std::string& side, std::vector<Op>& ops, std::string& id, bool* unread) {
+  std::ifstream in(side, std::ios::binary);
+  if (!in) return false;
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || !j.contains("keys") || !j["keys"].is_array())
+    return false;
+  id = j["id"].get<std::string>();
+  if (unread) *unread = j.value("unread", false) == true;
+  for (const auto& k : j["keys"]) {
+    if (!k.is_object() || !k.contains("k") || !k["k"].is_string()) continue;
+    Op op{Op::Delete, k["k"].get<std::string>(), 0, ""};
+    if (k.contains("i") && k["i"].is_number_integer()) {
+      op.type = Op::Int;
+      op.ival = static_cast<int>(std::clamp<int64_t>(k["i"].get<int64_t>(), INT_MIN, INT_MAX));
+    } else if (k.contains("s") && k["s"].is_string()) {
+      op.type = Op::String;
+      op.sval = k["s"].get<std::string>();
+    }
+    ops.push_back(std::move(op));
+  }
+  return true;
+}
+
+void KeyValueStore::MergePendingFile() {
+  const std::string side = file_ + ".pending";
+  std::error_code ec;
+  if (!fs::exists(side, ec)) return;
+  std::vector<Op> ops;
+  std::string id;
+  bool unread = false;
+  if (!ReadPending(side, ops, id, &unread)) {
+    const std::string aside = side + ".unreadable";
+    fs::rename(side, aside, ec);
+    Log::Write("Store: " + side + " can't be read; moved it to " + aside);
+    return;
+  }
+  {
+    Statement seen(impl_->db, "SELECT 1 FROM merged_pending WHERE id = ?1");
+    if (seen) sqlite3_bind_text(seen.s, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    if (seen && sqlite3_step(seen.s) == SQLITE_ROW) {  // merged before the file could be removed
+      fs::remove(side, ec);
+      return;
+    }
+  }
+  if (unread) ops = OnlyAdding(ops);
+  const size_t n = ops.size();
+  ops.push_back({Op::Mark, id, 0, ""});
+  if (Replay(ops)) {
+    fs::remove(side, ec);
+    Log::Write("Store: merged the " + std::to_string(n) + " keys an earlier run could not save (" + side + ")");
+  } else {
+    Log::Write("Store: could not merge " + side + " yet; it stays for the next start");
+  }
+}
+
+bool KeyValueStore::TryAgain() {
+  if (!waiting_ || impl_->depth > 0 || file_.empty() || fullDisk_) return false;
+  if (lockFd_ < 0 && !TakeOwnership()) return false;
+  const std::vector<Op> all = AllOps();
+  std::vector<Op> pending = PendingOps();
+  std::string reason;
+  const bool opened = TryOpen(file_, 0, reason) == Fault::None;
+  if (opened && unreadBase_) pending = OnlyAdding(pending);
+  if (opened && Replay(pending)) {
+    unreadBase_ = false;
+    saving_ = true;
+    waiting_ = false;
+    pendingKeys_.clear();
+    pendingAll_ = false;
+    std::error_code ec;
+    fs::remove(file_ + ".pending", ec);
+    Log::Write("Store: " + file_ + " takes writes again; wrote the " + std::to_string(pending.size()) +
+               " keys changed meanwhile");
+    return true;
+  }
+  // Not yet: back to the memory copy, as it was.
+  UseMemory();
+  Replay(all);
+  return false;
+}
+
+std::vector<KeyValueStore::Op> KeyValueStore::OnlyAdding(const std::vector<Op>& ops) const {
+  std::vector<Op> out;
+  for (const Op& op : ops) {
+    if (op.type == Op::Mark) out.push_back(op);
+    if ((op.type != Op::Int && op.type != Op::String) || (HasKey(op.key) && op.type == Op::String)) continue;
+    if (op.type == Op::Int && HasKey(op.key) && GetInt(op.key) >= op.ival) continue;
+    out.push_back(op);
+  }
+  return out;
+}
+
+bool KeyValueStore::TakeOwnership() {
+  if (lockFd_ >= 0) return true;
+  const int fd = ::open((file_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return true;  // a folder where no lock can be made: the file itself will say
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void KeyValueStore::ReleaseOwnership() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 std::string KeyValueStore::MoveAside(const char* kind) {
@@ -326,10 +598,28 @@ bool KeyValueStore::Open(const std::string& file, float busySeconds) {
   saving_ = false;
   notice_ = Notice::None;
   recovered_ = 0;
+  waiting_ = false;
+  unreadBase_ = false;
+  sideFileFailed_ = false;
   clampedKeys_.clear();
+  convertedKeys_.clear();
+  ReleaseOwnership();
   std::error_code ec;
   const fs::path path(file);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const int busyMs = static_cast<int>(std::clamp(busySeconds, 0.0f, 60.0f) * 1000);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs);
+  // One copy of the game owns the save at a time (nothing is moved aside or
+  // made afresh without it); another one waits out the busy time, then plays
+  // on a read copy and takes the save over once the first copy lets it go.
+  if (fs::is_directory(folder, ec) && Writable(folder))
+    while (!TakeOwnership()) {
+      if (std::chrono::steady_clock::now() >= until) {
+        KeepInMemory("is in use by another copy of the game, still after " + std::to_string(busyMs) + " ms", false);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   if (!fs::exists(path, ec)) {
     if (!fs::is_directory(folder, ec) || !Writable(folder)) {
       UseMemory();
@@ -359,8 +649,6 @@ bool KeyValueStore::Open(const std::string& file, float busySeconds) {
   }
 
   // Another program holding the file: try again until the busy time is over.
-  const auto until = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(static_cast<int>(std::clamp(busySeconds, 0.0f, 60.0f) * 1000));
   std::string reason;
   Fault fault;
   for (;;) {
@@ -372,6 +660,7 @@ bool KeyValueStore::Open(const std::string& file, float busySeconds) {
   switch (fault) {
     case Fault::None:
       saving_ = true;
+      MergePendingFile();
       return true;
     case Fault::Busy:
       KeepInMemory("is in use by another program (" + reason + "), still after " +
@@ -410,8 +699,10 @@ bool KeyValueStore::Open(const std::string& file, float busySeconds) {
 
 void KeyValueStore::Close() {
   impl_->Close();
+  ReleaseOwnership();
   file_.clear();
   saving_ = false;
+  waiting_ = false;
   UseMemory();
 }
 
@@ -439,12 +730,24 @@ int KeyValueStore::GetInt(const std::string& key, int fallback) const {
   if (!s) return fallback;
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   int result = fallback;
-  if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 0) {
-    const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-    result = static_cast<int>(std::clamp<sqlite3_int64>(v, INT_MIN, INT_MAX));
-    if (result != v && clampedKeys_.insert(key).second)
-      Log::Write("Store: \"" + key + "\" holds " + std::to_string(v) + ", more than the game can hold; read as " +
-                 std::to_string(result));
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    // What the value means, whatever storage type another program gave it.
+    std::optional<sqlite3_int64> v;
+    const int type = sqlite3_column_type(s, 1), textType = sqlite3_column_type(s, 2);
+    int from = type;
+    if (type == SQLITE_INTEGER) v = sqlite3_column_int64(s, 1);
+    else if (type == SQLITE_FLOAT && std::isfinite(sqlite3_column_double(s, 1)))
+      v = static_cast<sqlite3_int64>(std::clamp(std::round(sqlite3_column_double(s, 1)), -9.2e18, 9.2e18));
+    else if (type == SQLITE_TEXT || type == SQLITE_BLOB) v = NumberIn(Text(s, 1));
+    else if (textType == SQLITE_TEXT || textType == SQLITE_BLOB) from = textType, v = NumberIn(Text(s, 2));
+    if (v) {
+      result = static_cast<int>(std::clamp<sqlite3_int64>(*v, INT_MIN, INT_MAX));
+      if (result != *v && clampedKeys_.insert(key).second)
+        Log::Write("Store: \"" + key + "\" holds " + std::to_string(*v) + ", more than the game can hold; read as " +
+                   std::to_string(result));
+      if ((from != SQLITE_INTEGER || sqlite3_column_int(s, 0) != 0) && convertedKeys_.insert(key).second)
+        Log::Write("Store: \"" + key + "\" is stored as " + StorageName(from) + "; read as " + std::to_string(result));
+    }
   }
   sqlite3_reset(s);
   return result;
@@ -487,11 +790,18 @@ bool KeyValueStore::HasKey(const std::string& key) const {
 
 int KeyValueStore::Step(const Op& op) {
   if (!impl_->db) return SQLITE_MISUSE;
+  if (fullDisk_ && saving_) return SQLITE_FULL;
   if (op.type == Op::Clear) {
     const int rc = sqlite3_exec(impl_->db, "DELETE FROM kv", nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? SQLITE_DONE : rc;
   }
-  sqlite3_stmt* s = op.type == Op::Delete ? impl_->del : impl_->put;
+  if (op.type == Op::Mark && !impl_->mark) {
+    // The side files of earlier runs already merged into this save: a table made on the first merge.
+    sqlite3_exec(impl_->db, "CREATE TABLE IF NOT EXISTS merged_pending (id TEXT PRIMARY KEY NOT NULL)", nullptr, nullptr,
+                 nullptr);
+    sqlite3_prepare_v2(impl_->db, "INSERT OR IGNORE INTO merged_pending(id) VALUES(?1)", -1, &impl_->mark, nullptr);
+  }
+  sqlite3_stmt* s = op.type == Op::Delete ? impl_->del : op.type == Op::Mark ? impl_->mark : impl_->put;
   if (!s) return SQLITE_MISUSE;
   sqlite3_bind_text(s, 1, op.key.data(), static_cast<int>(op.key.size()), SQLITE_TRANSIENT);
   if (op.type == Op::Int) {
@@ -530,6 +840,10 @@ void KeyValueStore::Write(const Op& op) {
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int rc = Step(op);
+    if (rc == SQLITE_DONE && waiting_) {
+      NotePending(op);
+      WritePendingFile();
+    }
     if (rc == SQLITE_DONE || attempt == 1 || !Mend(op.type == Op::Delete ? "delete" : "write", rc)) return;
   }
 }
@@ -583,6 +897,10 @@ bool KeyValueStore::End(bool commit) {
     if (!landed)
       Log::Write("Store: a group of " + std::to_string(ops.size()) + " writes was dropped (" +
                  sqlite3_errstr(failCode) + ")");
+  }
+  if (landed && waiting_) {
+    for (const Op& op : ops) NotePending(op);
+    WritePendingFile();
   }
   if (landed)
     for (const std::string& line : lines) Log::Write(line);

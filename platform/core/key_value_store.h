@@ -43,8 +43,22 @@ class KeyValueStore {
   // True while writes go to the file.
   bool saving() const { return saving_; }
 
+  // While the file can't take writes (busy, read-only, disk full) the run
+  // goes on in memory, and what changed since is kept beside the save in
+  // `file.pending` (written whole, atomically, after every write). TryAgain
+  // (the runtime calls it every couple of seconds) writes it into the file
+  // as soon as the file takes it and goes back to the file; a run that ends
+  // first leaves the side file, and the next Open merges it, once.
+  bool waitingForFile() const { return waiting_; }
+  bool TryAgain();
+  // A disk that fills up, for tests: from now on every write the file is
+  // asked to take fails as on a full disk, until called with false.
+  void SimulateFullDisk(bool full) { fullDisk_ = full; }
+
   // Integers out of the game's range (a value another program stored) read
-  // clamped to it, with one log line per key.
+  // clamped to it, with one log line per key. A value stored with another
+  // storage type reads for what it means: the text "1100" or the real 1100.0
+  // as 1100 (a fraction rounded), NULL as missing, with one log line per key.
   int GetInt(const std::string& key, int fallback = 0) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   bool HasKey(const std::string& key) const;
@@ -135,9 +149,38 @@ class KeyValueStore {
   // A write that failed with `code`: true when the store was mended and the write is worth repeating.
   bool Mend(const char* what, int code);
 
+  // --- earnings kept while the file can't take them
+  void StartWaiting();
+  void NotePending(const Op& op);
+  void WritePendingFile();
+  // Merges `file.pending` of an earlier run into the open store, once.
+  void MergePendingFile();
+  static bool ReadPending(const std::string& side, std::vector<Op>& ops, std::string& id, bool* unread = nullptr);
+  // Kept keys of a run that could not read the save at all (its memory copy
+  // started empty): only what adds to the save, a key it lacks or a larger
+  // number, never less than it holds.
+  std::vector<Op> OnlyAdding(const std::vector<Op>& ops) const;
+  std::vector<Op> PendingOps() const;
+  std::vector<Op> AllOps() const;
+  // One owner of the save at a time: an exclusive lock on `file.lock`, held
+  // for the run. False when another copy of the game holds it.
+  bool TakeOwnership();
+  void ReleaseOwnership();
+  // A table without its key constraint (another program's making) gets it
+  // back, keeping the last row of every key.
+  void RestoreKeyConstraint();
+
   std::unique_ptr<Impl> impl_;
   std::string file_;
   bool saving_ = false;
+  bool waiting_ = false;
+  bool pendingAll_ = false;           // a DeleteAll since the file stopped taking writes
+  std::set<std::string> pendingKeys_;  // keys changed since
+  bool fullDisk_ = false;
+  bool unreadBase_ = false;  // the memory copy started without the file's keys
+  int lockFd_ = -1;
+  bool sideFileFailed_ = false;
+  mutable std::set<std::string> convertedKeys_;
   Notice notice_ = Notice::None;
   int recovered_ = 0;
   mutable std::set<std::string> clampedKeys_;

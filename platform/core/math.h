@@ -14,6 +14,10 @@ namespace rt {
 constexpr int SaturatingAdd(int64_t a, int64_t b) {
   return static_cast<int>(std::clamp<int64_t>(a + b, INT_MIN, INT_MAX));
 }
+// a + b held to [lo, hi] (a balance or a count that can't go below 0).
+constexpr int SaturatingAdd(int64_t a, int64_t b, int lo, int hi) {
+  return static_cast<int>(std::clamp<int64_t>(a + b, lo, hi));
+}
 
 struct Vec2 {
   float x = 0, y = 0;

@@ -25,7 +25,15 @@ Runtime::~Runtime() {
   for (auto& r : roots_) all.push_back(r.get());
   DestroyNow(all, {});
   templates_.reset();
-  systems_.clear();
+  // Systems go in the reverse order of their adding, since a later one may use
+  // an earlier one (the ad client's presenter draws with the render system)
+  // and never the other way round; each leaves the list before it is
+  // destroyed, so what it asks for on its way out is still all there.
+  while (!systems_.empty()) {
+    std::unique_ptr<System> last = std::move(systems_.back().second);
+    systems_.pop_back();
+    last.reset();
+  }
 }
 
 Object* Runtime::CreateObject(std::string name, Object* parent, bool active) {
@@ -168,6 +176,10 @@ void Runtime::Step(float realDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnRender(*this);
   EndOfFrame();
   ++clock_.frameCount;
+  // A save that could not take writes is tried again every couple of seconds
+  // of frames, between frames, where no group of writes is open.
+  if (store_.waitingForFile() && clock_.frameCount % kStoreRetryFrames == 0 && !store_.inTransaction())
+    store_.TryAgain();
   inFrame_ = false;
 }
 

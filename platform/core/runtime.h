@@ -106,7 +106,9 @@ class Runtime {
   NetworkReachability reachability() const;
   void SetReachability(NetworkReachability reachability);
 
-  // Systems run in the order they were added. Adding one while the frame loop
+  // Systems run in the order they were added and are destroyed in the reverse
+  // order (a system may use the ones added before it, up to its destructor).
+  // Adding one while the frame loop
   // runs (from a click handler, say) is safe; it joins at the next hook.
   template <class S>
   S* AddSystem(std::unique_ptr<S> system);
@@ -124,6 +126,7 @@ class Runtime {
     std::function<void(Runtime&)> build;
   };
 
+  static constexpr uint64_t kStoreRetryFrames = 120;
   uint64_t NextSerial() { return nextSerial_++; }
   void Register(Component* c);
   void Unregister(Component* c);

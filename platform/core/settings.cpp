@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,10 @@ json& Make(json& root, const std::string& path) {
 }
 
 bool ParseObject(const std::string& text, json& out, std::string* error) {
+  if (std::string fault = JsonNestingFault(text); !fault.empty()) {
+    if (error) *error = "settings " + fault;
+    return false;
+  }
   try {
     out = json::parse(text, nullptr, true, true);
   } catch (const json::exception& e) {  // parse errors and out-of-range numbers alike
@@ -75,8 +80,8 @@ Settings& Settings::operator=(const Settings& o) {
 
 bool Settings::Load(const std::string& file, std::string* error) {
   std::string text;
-  if (!ReadTextFile(file, text)) {
-    if (error) *error = "cannot read " + file;
+  if (std::string why; !ReadTextFile(file, text, &why)) {
+    if (error) *error = file + " " + why;
     return false;
   }
   json j;
@@ -88,8 +93,8 @@ bool Settings::Load(const std::string& file, std::string* error) {
 
 bool Settings::Merge(const std::string& file, std::string* error) {
   std::string text;
-  if (!ReadTextFile(file, text)) {
-    if (error) *error = "cannot read " + file;
+  if (std::string why; !ReadTextFile(file, text, &why)) {
+    if (error) *error = file + " " + why;
     return false;
   }
   return MergeText(text, error);
@@ -192,12 +197,26 @@ const char* TypeName(const json& j) {
   return "nothing";
 }
 
+bool TextList(const json& j) {
+  if (!j.is_array() || j.empty()) return false;
+  for (const json& e : j)
+    if (!e.is_string() || e.get<std::string>().empty()) return false;
+  return true;
+}
+
+// An absolute path to a regular file.
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && path[0] == '/' && std::filesystem::is_regular_file(path, ec);
+}
+
 std::string Short(const json& j) {
   std::string s = j.dump();
   return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }
 
 bool ParseRanges(const std::string& text, json& out) {
+  if (!JsonNestingFault(text).empty()) return false;
   try {
     out = json::parse(text, nullptr, true, true);
   } catch (const json::exception&) {
@@ -218,6 +237,7 @@ std::vector<std::string> Settings::KeepInRange(const Settings& shipped, const st
     const json* have = Find(impl_->root, path);
     if (!have) continue;  // a missing value reads as the code's fallback
     std::string fault;
+    std::error_code ignored;
     const bool sameType = (want->is_number() && have->is_number()) || (want->is_boolean() && have->is_boolean()) ||
                           (want->is_string() && have->is_string()) || (want->is_object() && have->is_object()) ||
                           (want->is_array() && have->is_array());
@@ -225,6 +245,13 @@ std::vector<std::string> Settings::KeepInRange(const Settings& shipped, const st
       fault = "is " + Short(*have) + ", not " + TypeName(*want);
     } else if (NumberList(*want) && !(NumberList(*have) && have->size() == want->size())) {
       fault = "is " + Short(*have) + ", not a list of " + std::to_string(want->size()) + " numbers";
+    } else if (TextList(*want) && !(TextList(*have) && !have->empty())) {
+      // A table of names (the physics layers) can't be empty or hold anything but names.
+      fault = "is " + Short(*have) + ", not a list of names";
+    } else if (want->is_string() && IsFile(want->get<std::string>()) &&
+               !std::filesystem::is_regular_file(have->get<std::string>(), ignored)) {
+      // A file the game needs (the font): one that isn't there is no setting.
+      fault = "names no file (" + Short(*have) + ")";
     } else if (auto r = ranges.find(path); r != ranges.end() && r->is_array() && r->size() == 2 &&
                                            (*r)[0].is_number() && (*r)[1].is_number()) {
       const double lo = (*r)[0].get<double>(), hi = (*r)[1].get<double>();

@@ -39,10 +39,6 @@ Key MapKey(SDL_Keycode k) {
   }
 }
 
-bool ParseSize(const std::string& s, int& w, int& h) {
-  return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
-}
-
 }  // namespace
 
 App::App(Runtime& runtime, AppOptions options) : runtime_(runtime), options_(std::move(options)) {}
@@ -73,8 +69,8 @@ bool App::Open(std::string* error) {
   d.title = runtime_.settings().String("app.name", "Screwfall");
   d.forceSoftware = HasExtraFlag(options_, "--software");
   const std::string size = ExtraOption(options_, "--size");
-  if (!size.empty() && !ParseSize(size, d.width, d.height)) {
-    if (error) *error = "--size needs WIDTHxHEIGHT in pixels, got '" + size + "'";
+  if (!size.empty() && !ParseSize(size, 8192, d.width, d.height)) {
+    if (error) *error = "--size needs WIDTHxHEIGHT in whole pixels (1 to 8192 each), got '" + size + "'";
     return false;
   }
   if (HasExtraFlag(options_, "--screenshot") && ExtraOption(options_, "--screenshot").empty()) {

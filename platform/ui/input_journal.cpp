@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <exception>
@@ -22,6 +24,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The latest frame a journal may name (about a year of frames at 60 a second),
+// so that a frame count always fits the frame loop's int.
+constexpr uint64_t kMaxFrame = 2'000'000'000;
+
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr const char* kKinds[] = {"down", "move", "up", "scroll", "back"};
 
@@ -36,6 +42,8 @@ bool ReadKeys(const Json& j, std::vector<KeyValueStore::Entry>& out) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     KeyValueStore::Entry e;
     e.key = it.key();
+    if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    if (it->is_number_integer() && (it->get<long long>() < INT_MIN || it->get<long long>() > INT_MAX)) return false;
     if (it->is_number_integer()) e.isInt = true, e.intValue = it->get<long long>();
     else if (it->is_string()) e.text = it->get<std::string>();
     else return false;
@@ -195,8 +203,11 @@ bool InputJournal::Recording::Parse(const std::string& text, std::string* error)
   while (std::getline(in, line)) {
     ++number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (std::string fault = JsonNestingFault(line); !fault.empty()) return fail(number, fault);
     const Json j = Json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail(number, "not a JSON object");
+    // A field of a type the checks below don't expect is refused with its line too.
+    try {
     if (!haveHeader) {
       if (!j.contains("journal") || j["journal"] != 1) return fail(number, "not a journal of this game (no \"journal\": 1)");
       if (!j.value("seed", Json()).is_number_unsigned()) return fail(number, "\"seed\" wants a whole number");
@@ -221,11 +232,14 @@ bool InputJournal::Recording::Parse(const std::string& text, std::string* error)
           header.files[it.key()] = it->get<std::string>();
         }
       }
+      if (j.contains("utc") && (!j["utc"].is_number() || !std::isfinite(j["utc"].get<double>())))
+        return fail(number, "\"utc\" wants seconds");
       header.utc = j.value("utc", 0.0);
       if (j.contains("screen")) {
         const Json& s = j["screen"];
         if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
-            s[0].get<int>() < 1 || s[1].get<int>() < 1 || s[0].get<int>() > 16384 || s[1].get<int>() > 16384)
+            s[0].get<int64_t>() < 1 || s[1].get<int64_t>() < 1 || s[0].get<int64_t>() > 16384 ||
+            s[1].get<int64_t>() > 16384)
           return fail(number, "\"screen\" wants [width, height] in pixels");
         header.width = s[0].get<int>();
         header.height = s[1].get<int>();
@@ -235,7 +249,8 @@ bool InputJournal::Recording::Parse(const std::string& text, std::string* error)
     }
     if (end.present) return fail(number, "a line after the end");
     if (j.contains("end")) {
-      if (!j["end"].is_number_unsigned()) return fail(number, "\"end\" wants a frame number");
+      if (!j["end"].is_number_unsigned() || j["end"].get<uint64_t>() > kMaxFrame)
+        return fail(number, "\"end\" wants a frame number (0 to " + std::to_string(kMaxFrame) + ")");
       end.present = true;
       end.frames = j["end"].get<uint64_t>();
       if (j.contains("screen") || j.contains("keys")) {
@@ -246,7 +261,8 @@ bool InputJournal::Recording::Parse(const std::string& text, std::string* error)
       }
       continue;
     }
-    if (!j.value("f", Json()).is_number_unsigned()) return fail(number, "\"f\" wants a frame number");
+    if (!j.value("f", Json()).is_number_unsigned() || j["f"].get<uint64_t>() > kMaxFrame)
+      return fail(number, "\"f\" wants a frame number (0 to " + std::to_string(kMaxFrame) + ")");
     const uint64_t frame = j["f"].get<uint64_t>();
     const uint64_t last = events.empty() ? 0 : events.back().frame;
     if (j.contains("dt")) {
@@ -270,17 +286,20 @@ bool InputJournal::Recording::Parse(const std::string& text, std::string* error)
       if (!j.contains(name)) return true;
       if (!j[name].is_number()) return false;
       out = j[name].get<float>();
-      return true;
+      return std::isfinite(out);
     };
     if (!number_or("x", ev.input.pixel.x) || !number_or("y", ev.input.pixel.y) ||
         !number_or("dx", ev.input.amount.x) || !number_or("dy", ev.input.amount.y))
       return fail(number, "\"x\", \"y\", \"dx\" and \"dy\" want numbers");
     if (j.contains("id")) {
-      if (!j["id"].is_number_integer() || j["id"].get<int>() < 0 || j["id"].get<int>() > 64)
+      if (!j["id"].is_number_integer() || j["id"].get<int64_t>() < 0 || j["id"].get<int64_t>() > 64)
         return fail(number, "\"id\" wants a pointer number (0 to 64)");
       ev.input.id = j["id"].get<int>();
     }
     events.push_back(ev);
+    } catch (const Json::exception& e) {
+      return fail(number, std::string("a field of the wrong type (") + e.what() + ")");
+    }
   }
   if (!haveHeader) return fail(number, "empty journal");
   return true;

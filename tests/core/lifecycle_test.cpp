@@ -202,3 +202,29 @@ TEST_F(CoreTest, LookUpsSearchTheObjectThenItsChildrenDepthFirst) {
 }
 
 }  // namespace
+
+// A system may use the ones added before it up to its own destructor (the ad
+// client's presenter takes its overlays off the render system as it goes).
+namespace {
+struct Earlier : rt::System {
+  std::vector<std::string>* gone;
+  explicit Earlier(std::vector<std::string>* g) : gone(g) {}
+  ~Earlier() override { gone->push_back("earlier"); }
+};
+struct Later : rt::System {
+  rt::Runtime& runtime;
+  std::vector<std::string>* gone;
+  Later(rt::Runtime& r, std::vector<std::string>* g) : runtime(r), gone(g) {}
+  ~Later() override { gone->push_back(runtime.GetSystem<Earlier>() ? "later, earlier still there" : "later, alone"); }
+};
+}  // namespace
+
+TEST(RuntimeTeardown, SystemsGoInTheReverseOrderOfTheirAdding) {
+  std::vector<std::string> gone;
+  {
+    rt::Runtime runtime;
+    runtime.AddSystem(std::make_unique<Earlier>(&gone));
+    runtime.AddSystem(std::make_unique<Later>(runtime, &gone));
+  }
+  EXPECT_EQ(gone, (std::vector<std::string>{"later, earlier still there", "earlier"}));
+}

@@ -49,6 +49,12 @@ TEST(SettingsRanges, AValueOutOfRangeOrOfAnotherTypeFallsBackToTheShippedOneWith
       {R"({"flow": {"firstScene": 7}})", "flow.firstScene", "is 7, not text"},
       {R"({"physics": {"gravity": [0, -9.81, 3]}})", "physics.gravity", "not a list of 2 numbers"},
       {R"({"physics": {"gravity": 9.81}})", "physics.gravity", "is 9.81, not a list"},
+      // settings that aren't numbers have their checks too
+      {R"({"physics": {"layers": []}})", "physics.layers", "is [], not a list of names"},
+      {R"({"physics": {"layers": ["Default", 3]}})", "physics.layers", "not a list of names"},
+      {R"({"physics": {"layers": ["Default", ""]}})", "physics.layers", "not a list of names"},
+      {R"({"render": {"font": "/no/such/font.ttf"}})", "render.font", "names no file"},
+      {R"({"render": {"font": "/tmp"}})", "render.font", "names no file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.merge);

@@ -4,7 +4,9 @@
 // modes hold), which reports what the store did; the parent checks what
 // became of the file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -290,7 +292,8 @@ TEST_F(StoreFaults, ADamagedSaveGivesBackEveryKeyThatCanStillBeRead) {
 
 // Another program starts writing while the game runs and keeps at it: the
 // first write that can't wait it out moves the run to memory with one line,
-// and that write, and a group of writes after it, still land there.
+// and that write, and a group of writes after it, still land there, and in
+// the side file beside the save, which the next start merges once.
 TEST_F(StoreFaults, AFileThatStopsTakingWritesMidRunLeavesTheRunInMemory) {
   MakeSave(file);
   rt::LogCapture log;
@@ -316,9 +319,17 @@ TEST_F(StoreFaults, AFileThatStopsTakingWritesMidRunLeavesTheRunInMemory) {
   EXPECT_TRUE(log.Contains("can't take writes any more"));
   holder.Release();
   s.Close();
+  EXPECT_TRUE(fs::exists(file + ".pending"));
   rt::KeyValueStore again;
   ASSERT_TRUE(again.Open(file));
-  EXPECT_EQ(again.GetInt("CoinCounter"), 1250) << "the file is left as it was";
+  EXPECT_EQ(again.GetInt("CoinCounter"), 300) << "what the run earned, merged at the next start";
+  EXPECT_EQ(again.GetInt("Item0"), 3);
+  EXPECT_FALSE(fs::exists(file + ".pending")) << "merged once";
+  again.SetInt("CoinCounter", 5);
+  again.Close();
+  rt::KeyValueStore third;
+  ASSERT_TRUE(third.Open(file));
+  EXPECT_EQ(third.GetInt("CoinCounter"), 5);
 }
 
 // Values another program stored beyond what the game holds read clamped, with
@@ -344,3 +355,179 @@ TEST_F(StoreFaults, IntegersBeyondTheGamesRangeReadClampedWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of `key` in the save's table.
+int RowsOf(const std::string& file, const char* key) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM kv WHERE key = ?1", -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, key, -1, SQLITE_TRANSIENT);
+  const int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return n;
+}
+
+}  // namespace
+
+// A save another program wrote with a table of its own making (no key
+// constraint, no column types) and values of other storage types: each is
+// read for what it means, and a write never leaves less than was there.
+TEST_F(StoreFaults, OtherStorageTypesAndAMissingKeyConstraintReadForWhatTheyMean) {
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    Sql(db, "CREATE TABLE kv(key, kind, ival, sval);"
+            "INSERT INTO kv VALUES('Item0', 0, '1100', NULL);"               // a number as text
+            "INSERT INTO kv VALUES('Item1', 0, 1100.0, NULL);"               // as a real
+            "INSERT INTO kv VALUES('Item2', 0, 41.6, NULL);"                 // a real with a fraction
+            "INSERT INTO kv VALUES('Item3', 0, CAST('42' AS BLOB), NULL);"   // as a blob
+            "INSERT INTO kv VALUES('CoinCounter', 1, NULL, '1250');"         // as a text key
+            "INSERT INTO kv VALUES('Coins', 0, NULL, NULL);"                 // nothing at all
+            "INSERT INTO kv VALUES('Music', NULL, 1, NULL);"                 // no kind
+            "INSERT INTO kv VALUES('Unlock_LevelsStrips', 0, 3, NULL);"      // a key twice: the last row holds
+            "INSERT INTO kv VALUES('Unlock_LevelsStrips', 0, 7, NULL);"
+            "INSERT INTO kv VALUES('lastClaimTime', 1, NULL, '12/20/2024 15:41:07')");
+    sqlite3_close(db);
+  }
+  rt::LogCapture log;
+  {
+    rt::KeyValueStore s;
+    ASSERT_TRUE(s.Open(file));
+    EXPECT_TRUE(s.saving());
+    struct Case {
+      const char* key;
+      int fallback;
+      int reads;
+    };
+    const Case cases[] = {
+        {"Item0", 0, 1100}, {"Item1", 0, 1100}, {"Item2", 0, 42},    {"Item3", 0, 42},
+        {"CoinCounter", 0, 1250}, {"Coins", 9, 9}, {"Music", 0, 1}, {"Unlock_LevelsStrips", 0, 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.GetInt(c.key, c.fallback), c.reads) << c.key;
+    EXPECT_EQ(s.GetString("lastClaimTime"), "12/20/2024 15:41:07");
+    EXPECT_TRUE(log.Contains("had no key constraint; restored it"));
+    EXPECT_TRUE(log.Contains("\"Item2\" is stored as a real; read as 42")) << "one line for each key read so";
+    // Earning on top of what was there.
+    s.SetInt("Item0", s.GetInt("Item0") + 3);
+    s.SetInt("Unlock_LevelsStrips", s.GetInt("Unlock_LevelsStrips") + 1);
+  }
+  EXPECT_EQ(RowsOf(file, "Unlock_LevelsStrips"), 1) << "one row a key again";
+  rt::KeyValueStore again;
+  ASSERT_TRUE(again.Open(file));
+  EXPECT_EQ(again.GetInt("Item0"), 1103);
+  EXPECT_EQ(again.GetInt("Unlock_LevelsStrips"), 8);
+  EXPECT_EQ(again.GetInt("CoinCounter"), 1250);
+}
+
+// Two copies of the game on one data folder: the one that came first owns the
+// save; the second neither moves aside the file the first has only just made
+// nor writes over it: it plays on a read copy, says so, keeps what it earns
+// beside the save and writes it once the first copy has let go.
+TEST_F(StoreFaults, ASecondCopyOfTheGameNeverThrowsAwayTheFirstOnesSave) {
+  rt::LogCapture log;
+  // The first copy, at the moment it has made its file and written nothing yet.
+  const int first = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
+  std::ofstream{file};
+  rt::KeyValueStore second;
+  EXPECT_FALSE(second.Open(file, 0.2f));
+  EXPECT_FALSE(second.saving());
+  EXPECT_EQ(second.notice(), Notice::NotSaved);
+  EXPECT_TRUE(log.Contains("in use by another copy of the game"));
+  EXPECT_FALSE(fs::exists(file + ".empty-1")) << "the first copy's file stays where it is";
+  second.SetInt("Item0", 3);
+  EXPECT_FALSE(second.TryAgain()) << "not while the first copy owns the save";
+  // The first copy writes its coins and ends.
+  {
+    ::close(first);
+    rt::KeyValueStore firstCopy;
+    ASSERT_TRUE(firstCopy.Open(file));
+    firstCopy.SetInt("CoinCounter", 150);
+    EXPECT_FALSE(second.TryAgain()) << "still owned";
+  }
+  EXPECT_TRUE(second.TryAgain());
+  EXPECT_TRUE(second.saving());
+  EXPECT_EQ(second.GetInt("CoinCounter"), 150) << "the first copy's coins are there";
+  EXPECT_EQ(second.GetInt("Item0"), 3) << "and the second copy's earnings";
+  second.SetInt("Item1", 1);
+  second.Close();
+  rt::KeyValueStore after;
+  ASSERT_TRUE(after.Open(file));
+  EXPECT_EQ(after.GetInt("CoinCounter"), 150);
+  EXPECT_EQ(after.GetInt("Item0"), 3);
+  EXPECT_EQ(after.GetInt("Item1"), 1);
+  EXPECT_FALSE(fs::exists(file + ".pending"));
+}
+
+// A disk that fills up mid-run and frees again: play goes on in memory, what
+// is earned meanwhile is written as soon as the file takes it, within the run.
+TEST_F(StoreFaults, EarningsMadeWhileTheDiskIsFullAreWrittenOnceItTakesThemAgain) {
+  MakeSave(file);
+  rt::LogCapture log;
+  rt::KeyValueStore s;
+  ASSERT_TRUE(s.Open(file));
+  s.SimulateFullDisk(true);
+  s.SetString("big", std::string(20000, 'x'));
+  EXPECT_FALSE(s.saving());
+  EXPECT_TRUE(s.waitingForFile());
+  EXPECT_EQ(s.notice(), Notice::NotSaved);
+  {
+    rt::KeyValueStore::Transaction win(s);
+    s.SetInt("CoinCounter", s.GetInt("CoinCounter") + 50);
+    s.SetInt("Unlock_LevelsStrips", 1);
+    EXPECT_TRUE(win.Commit());
+  }
+  EXPECT_FALSE(s.TryAgain()) << "still full";
+  EXPECT_TRUE(fs::exists(file + ".pending"));
+  s.SimulateFullDisk(false);
+  EXPECT_TRUE(s.TryAgain());
+  EXPECT_TRUE(s.saving());
+  EXPECT_FALSE(fs::exists(file + ".pending"));
+  EXPECT_EQ(log.Count("takes writes again"), 1u);
+  s.Close();
+  rt::KeyValueStore again;
+  ASSERT_TRUE(again.Open(file));
+  EXPECT_EQ(again.GetInt("CoinCounter"), 1300);
+  EXPECT_EQ(again.GetInt("Unlock_LevelsStrips"), 1);
+  EXPECT_EQ(again.GetString("big").size(), 20000u);
+}
+
+// Another program holds the save so tightly at the start that it can't be
+// read as it stands (only its file, without the log, or nothing): what the
+// run keeps beside the save is merged only where it adds (a key the save
+// lacks, a larger number), never over more with less.
+TEST_F(StoreFaults, ARunThatCouldNotReadTheSaveNeverMergesLessOverIt) {
+  MakeSave(file);
+  {
+    rt::KeyValueStore s;
+    ASSERT_TRUE(s.Open(file));
+    s.SetInt("Unlock_LevelsStrips", 5);
+    s.SetInt("Item0", 3);
+  }
+  {
+    Holder holder;
+    ASSERT_TRUE(holder.Hold(file, 0));
+    rt::KeyValueStore s;
+    EXPECT_FALSE(s.Open(file, 0.1f));
+    // What it could read came from the file alone, which may lag behind its log.
+    s.SetInt("Unlock_LevelsStrips", 1);  // a level won from a fresh start
+    s.SetInt("Item0", 9);
+    s.SetInt("CoinCounter", 50);
+    s.SetString("lastClaimTime", "2027-01-02 10:00:00");
+    s.SetInt("Item1", 3);
+    holder.Release();
+  }
+  rt::KeyValueStore again;
+  ASSERT_TRUE(again.Open(file));
+  EXPECT_EQ(again.GetInt("Unlock_LevelsStrips"), 5) << "never less than the save held";
+  EXPECT_EQ(again.GetInt("CoinCounter"), 1250);
+  EXPECT_EQ(again.GetString("lastClaimTime"), "2026-12-22 10:00:00");
+  EXPECT_EQ(again.GetInt("Item0"), 9) << "more is kept";
+  EXPECT_EQ(again.GetInt("Item1"), 3) << "and what the save lacked";
+  EXPECT_FALSE(fs::exists(file + ".pending"));
+}

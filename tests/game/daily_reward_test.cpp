@@ -64,7 +64,9 @@ class Daily : public ::testing::Test {
     return reward;
   }
   // A claim stored `hoursAgo` before now, with the streak at `streak`.
+  // A claim as a save from before the region-free moment holds it: the regional text only.
   void Claimed(double hoursAgo, int streak) {
+    runtime.store().DeleteKey(SaveKeys::LastClaimMoment);
     runtime.store().SetString(SaveKeys::LastClaimTime, calendar().Format(calendar().UtcNow().AddHours(-hoursAgo)));
     runtime.store().SetInt(SaveKeys::CurrentStreak, streak);
   }
@@ -294,6 +296,7 @@ TEST_F(Daily, AnUnreadableClaimTimeCountsAsNeverClaimedWithOneLogLine) {
     runtime.settings().Set("calendar.dateTimePattern", c.pattern);
     calendar().ReadSettings();
     SetNow(start);
+    runtime.store().DeleteKey(SaveKeys::LastClaimMoment);  // a save from before the region-free moment
     runtime.store().SetString(SaveKeys::LastClaimTime, c.stored);
     runtime.store().SetInt(SaveKeys::CurrentStreak, 3);
     ASSERT_TRUE(Load());
@@ -310,6 +313,59 @@ TEST_F(Daily, AnUnreadableClaimTimeCountsAsNeverClaimedWithOneLogLine) {
     EXPECT_EQ(Streak(), 4);
     EXPECT_TRUE(calendar().Parse(runtime.store().GetString(SaveKeys::LastClaimTime))) << "replaced by a readable time";
     EXPECT_FALSE(Open());
+  }
+}
+
+// Beside the region's text the claim keeps its moment in the one form every
+// region reads alike, and reads that first: a change of region between two
+// runs neither moves the claim to another day nor loses it. A moment later
+// than now by more than the streak window is unreadable, with its line.
+TEST_F(Daily, TheRegionFreeMomentIsReadFirstAndOneFarAheadIsUnreadable) {
+  struct Case {
+    const char* what;
+    const char* claimedIn;  // the region at the claim
+    const char* readIn;     // and at the next run
+    double hoursLater;      // the next run, after the claim
+    bool open;
+    const char* status;
+    const char* line;  // a log line the reading writes, if any
+  };
+  const Case cases[] = {
+      // 2 January: "1/2/2025" in the first form is 1 February in the second.
+      {"1/2 read by a day-first region a day on", "M/d/yyyy HH:mm:ss", "d/M/yyyy HH:mm:ss", 24, true, "Reward", ""},
+      {"1/2 read by a day-first region an hour on", "M/d/yyyy HH:mm:ss", "d/M/yyyy HH:mm:ss", 1, false, "23:00:00", ""},
+      // The new region can't read the old text at all: still no second claim an hour on.
+      {"a region that can't read it", "M/d/yyyy HH:mm:ss", "dd.MM.yyyy HH:mm:ss", 1, false, "23:00:00", ""},
+      {"same region", "M/d/yyyy HH:mm:ss", "M/d/yyyy HH:mm:ss", 25, true, "Reward", ""},
+      // The clock now far behind the stored moment.
+      {"47 h ahead of now", "M/d/yyyy HH:mm:ss", "M/d/yyyy HH:mm:ss", -47, false, "23:00:00", ""},
+      {"49 h ahead of now", "M/d/yyyy HH:mm:ss", "M/d/yyyy HH:mm:ss", -49, true, "Reward",
+       "lies more than 48 hours after now; treated as unreadable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    runtime.store().DeleteAll();
+    runtime.settings().Set("calendar.dateTimePattern", c.claimedIn);
+    calendar().ReadSettings();
+    SetNow(DateTime::FromParts(2025, 1, 2, 10, 0, 0));
+    ASSERT_TRUE(Load());
+    Claim();
+    ASSERT_EQ(runtime.store().GetString(SaveKeys::LastClaimMoment), "2025-01-02T10:00:00Z");
+    ASSERT_EQ(runtime.store().GetString(SaveKeys::LastClaimTime), "1/2/2025 10:00:00") << "the region's form, as before";
+    runtime.settings().Set("calendar.dateTimePattern", c.readIn);
+    calendar().ReadSettings();
+    SetNow(DateTime::FromParts(2025, 1, 2, 10, 0, 0).AddHours(c.hoursLater));
+    ASSERT_TRUE(Load());
+    driver.Frames(3);
+    EXPECT_EQ(Open(), c.open);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(Streak(), 1);
+    if (*c.line) {
+      EXPECT_EQ(log.Count(c.line), 1u) << "once, not every frame";
+    } else {
+      EXPECT_FALSE(log.Contains("Daily reward: the saved"));
+    }
   }
 }
 
@@ -342,6 +398,7 @@ TEST_F(Daily, AStreakOutsideTheWeekUsesSlotOne) {
     SCOPED_TRACE(bad);
     log.Clear();
     runtime.store().DeleteKey(SaveKeys::LastClaimTime);
+    runtime.store().DeleteKey(SaveKeys::LastClaimMoment);
     runtime.store().SetInt(SaveKeys::CurrentStreak, bad);
     ASSERT_TRUE(Load());
     driver.Frames(5);

@@ -192,9 +192,14 @@ TEST_F(Wallet, BalancesAtTheEdgesSaturateAndCountWithoutWrapping) {
   };
   const Case cases[] = {
       {INT_MAX - 10, 50, true, INT_MAX},
-      {INT_MIN + 10, 1000, false, INT_MIN},
       {INT_MAX, INT_MIN, false, INT_MAX},
       {0, 50, true, 50},
+      // The bottom is 0: no debt, whatever the amount or a stored value says.
+      {100, 1000, false, 0},
+      {100, INT_MAX, false, 0},
+      {100, INT_MIN, true, 0},
+      {INT_MIN + 10, 1000, false, 0},
+      {-500, 50, true, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.balance) + (c.add ? " + " : " - ") + std::to_string(c.amount));

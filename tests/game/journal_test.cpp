@@ -4,6 +4,7 @@
 // is refused with one line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +192,21 @@ TEST_F(Journal, ABrokenJournalIsRefusedWithOneLine) {
       {"bad kind", {header, R"({"f":1,"e":"jump"})"}, "line 2: \"e\" wants"},
       {"text for a number", {header, R"({"f":1,"e":"down","x":"left"})"}, "want numbers"},
       {"line after the end", {header, R"({"end":4})", R"({"f":5,"e":"back"})"}, "line 3: a line after the end"},
+      // A field of another type anywhere, named with its line, never an uncaught exception.
+      {"number for the phase", {header, R"({"f":1,"p":5,"e":"down"})"}, "line 2: a field of the wrong type"},
+      {"number for the kind", {header, R"({"f":1,"e":7})"}, "line 2: a field of the wrong type"},
+      {"text for the moment", {R"({"journal":1,"seed":3,"utc":"noon"})"}, "line 1: \"utc\" wants seconds"},
+      {"list for the screen of the end", {header, R"({"end":4,"screen":[1]})"}, "line 2: a field of the wrong type"},
+      {"huge pointer id", {header, R"({"f":1,"e":"down","id":4294967296})"}, "line 2: \"id\" wants"},
+      {"key beyond an int", {R"({"journal":1,"seed":3,"keys":{"CoinCounter":4294967296}})"}, "line 1: \"keys\" wants"},
+      // Frame numbers whole and in range: an end at 2^64 - 1 would wrap to "run for ever".
+      {"end at 2^64 - 1", {header, R"({"end":18446744073709551615})"}, "line 2: \"end\" wants a frame number (0 to"},
+      {"end at 2^64", {header, R"({"end":18446744073709551616})"}, "line 2: \"end\" wants a frame number"},
+      {"frame at 2^63", {header, R"({"f":9223372036854775808,"e":"back"})"}, "line 2: \"f\" wants a frame number"},
+      // Nested past any sane depth: refused before it is parsed, never a stack overflow.
+      {"deep settings", {R"({"journal":1,"seed":3,"settings":)" + std::string(200000, '[') + std::string(200000, ']') + "}"},
+       "line 1: nested deeper than 64 levels"},
+      {"deep input line", {header, R"({"f":1,"e":"back","x":)" + std::string(100, '{') + "}"}, "line 2: nested deeper"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,6 +219,14 @@ TEST_F(Journal, ABrokenJournalIsRefusedWithOneLine) {
   Result missing = Run("--replay " + Path("none.jsonl"));
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+  // Not a file: refused at once, a FIFO never waited on.
+  fs::create_directories(dir / "folder.jsonl");
+  ASSERT_EQ(mkfifo((dir / "pipe.jsonl").c_str(), 0600), 0);
+  for (const auto& [name, says] : {std::pair{"folder.jsonl", "is a folder"}, std::pair{"pipe.jsonl", "is a pipe"}}) {
+    Result r = Run("--replay " + Path(name));
+    EXPECT_EQ(r.code, 2) << name;
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  }
   Result extra = Run("--replay " + Path("none.jsonl") + " --level strips:2");
   EXPECT_EQ(extra.code, 2);
   EXPECT_NE(extra.err.find("takes its flags from the journal"), std::string::npos) << extra.err;

@@ -92,7 +92,7 @@ TEST(LevelData, BrokenFilesAreRefusedWithTheFault) {
            "tools": [{"kind": "Key", "at": [0, -300], "hole": 9}]})",
        "tools[0].hole: hole index 9 does not exist"},
       {R"({"timer": -5, "holes": [{"at": [0, 0]}], "plates": []})", "timer"},
-      {R"({"holes": [{"at": [0, 1e300]}], "plates": []})", "holes[0].at [0,1e+300] lies farther than 3000"},
+      {R"({"holes": [{"at": [0, 1e300]}], "plates": []})", "holes[0].at [0,1e+300] lies farther than 1000"},
       {R"({"set": "spare", "holes": [{"at": [0, 0]}], "plates": []})", "set must be main or check"},
       {R"({"set": 1, "holes": [{"at": [0, 0]}], "plates": []})", "set must be main or check"},
       {R"({"set": "check", "holes": [{"at": [0, 0]}, {"at": [200, 0]}], "plates": [{"layer": 1, "holes": [0, 1]}],
@@ -129,8 +129,8 @@ TEST(LevelData, WrongTypesDuplicatesAndSizesBeyondTheLimitsAreRefusedNamingTheFi
   };
   std::string holesBeyond;
   for (size_t i = 0; i <= LevelData::kMaxHoles; ++i)
-    holesBeyond += (i ? ", " : "") + std::string(R"({"at": [)") + std::to_string(-1400 + 100 * static_cast<int>(i % 29)) +
-                   ", " + std::to_string(-1400 + 100 * static_cast<int>(i / 29)) + "]}";
+    holesBeyond += (i ? ", " : "") + std::string(R"({"at": [)") + std::to_string(-600 + 100 * static_cast<int>(i % 12)) +
+                   ", " + std::to_string(-600 + 100 * static_cast<int>(i / 12)) + "]}";
   struct Case {
     std::string text;
     const char* fault;
@@ -161,15 +161,19 @@ TEST(LevelData, WrongTypesDuplicatesAndSizesBeyondTheLimitsAreRefusedNamingTheFi
       {level("", R"("at": [0, 0], "at": [10, 0])"), "duplicated key holes[0].at"},
       {level("", R"("at": [0, 0])", R"("layer": 1, "layer": 2, "holes": [0, 1])"), "duplicated key plates[0].layer"},
       // sizes beyond the reader's limits
-      {R"({"holes": [)" + holesBeyond + R"(], "plates": [{"layer": 1, "holes": [0, 1]}], "board": {"size": [3000, 3000]}})",
-       "holes has 151 entries, more than the 150 a level may have"},
-      {level("", R"("at": [0, 0])", R"("layer": 1, "holes": [0, 1], "outline": [)" + many(65, "[0, 0]") + "]"),
-       "plates[0].outline has 65 entries, more than the 64 a level may have"},
+      {R"({"holes": [)" + holesBeyond + R"(], "plates": [{"layer": 1, "holes": [0, 1]}], "board": {"size": [1600, 1600]}})",
+       "holes has 61 entries, more than the 60 a level may have"},
+      {level("", R"("at": [0, 0])", R"("layer": 1, "holes": [0, 1], "outline": [)" + many(33, "[0, 0]") + "]"),
+       "plates[0].outline has 33 entries, more than the 32 a level may have"},
       {level("", R"("at": [0, 0])", R"("layer": 1, "holes": [0, 1], "outline": [[-60, -60], [5000, -60], [260, 60]])"),
-       "plates[0].outline[1] [5000,-60] lies farther than 3000 from the centre"},
-      {level(R"("board": {"size": [3001, 900]}, )"), "board.size [3001,900] must lie between 100 and 3000 a side"},
-      {level(R"("tools": [)" + many(41, R"({"kind": "Key", "at": [0, -300], "hole": 1})") + "], "),
-       "tools has 41 entries, more than the 40 a level may have"},
+       "plates[0].outline[1] [5000,-60] lies farther than 1000 from the centre"},
+      {level(R"("board": {"size": [1601, 900]}, )"), "board.size [1601,900] must lie between 100 and 1600 a side"},
+      {level(R"("tools": [)" + many(17, R"({"kind": "Key", "at": [0, -300], "hole": 1})") + "], "),
+       "tools has 17 entries, more than the 16 a level may have"},
+      // plates that together span more than three boards (each is drawn whole)
+      {level(R"("board": {"size": [400, 400]}, )", R"("at": [0, 0])",
+             R"("layer": 1, "holes": [0, 1], "outline": [[-400, -400], [400, -400], [400, 400], [-400, 400]])"),
+       "the plates together span 4 times the board's area, more than 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 200));

@@ -204,6 +204,39 @@ TEST_F(Powers, CoinPurchasesNeedTheFullPriceAndCreditTheShownPower) {
 }
 
 
+// A purchase never takes coins without giving every use it sells: a count
+// stored below 0 is none (so it rises to the uses bought), and a count that
+// can't take them all keeps the coins.
+TEST_F(Powers, APurchaseNeverTakesCoinsWithoutGivingEveryUse) {
+  Start();
+  struct Case {
+    int stored;
+    bool buys;
+    int after;
+  };
+  const Case cases[] = {
+      {0, true, 3},
+      {-5, true, 3},
+      {INT_MIN, true, 3},
+      {INT_MAX - 3, true, INT_MAX},
+      {INT_MAX - 2, false, INT_MAX - 2},
+      {INT_MAX, false, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    runtime.store().SetInt(SaveKeys::CoinCounter, 5000);
+    runtime.store().SetInt(SaveKeys::Item(3), c.stored);
+    GameManager::Instance->Shop_Open = Shop_Type::Timer;
+    lc->Shop_Panel->SetActive(true);
+    driver.Frame();
+    ShopButton("Coin_Btn")->Click();
+    driver.RunFor(1.5f);
+    EXPECT_EQ(Count(3), c.after);
+    EXPECT_EQ(CoinHandler::Instance->Check_Coins(), c.buys ? 4000 : 5000);
+    lc->Shop_Panel->SetActive(false);
+  }
+}
+
 // Counts at the edge of what the game holds: a purchase or a refund stops there.
 TEST_F(Powers, PowerCountsSaturateAtTheLargestCount) {
   Start(5000);

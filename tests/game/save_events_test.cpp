@@ -4,6 +4,7 @@
 // the child finished and, of the one it was in, all of its writes or none,
 // and its log must tell of no unlock that the save does not hold.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -75,17 +77,22 @@ int ClaimCoins(const rt::Settings& settings, int claims) {
   return coins;
 }
 
+// What the save can take while the child plays.
+enum class SaveState { Healthy, Busy, DiskFull };
+
 // The child: a wallet, a level controller, the power shop and the daily reward
 // over the save in `dir`, playing wins, coin purchases and claims in turn until
 // it is killed.
-[[noreturn]] void PlayEvents(const std::string& dir, int fd) {
+[[noreturn]] void PlayEvents(const std::string& dir, int fd, SaveState state = SaveState::Healthy) {
   rt::Log::SetConsole(false);
   rt::Log::OpenFile(dir + "/screwfall.log");
   rt::RuntimeConfig config;
   config.settings.Load(rt::AssetPath("settings.json"));
+  config.settings.Set("store.busySeconds", 0.05);  // the other program's hold outlasts it
   config.dataDir = dir;
   rt::Runtime runtime(std::move(config));
   rt::KeyValueStore& store = runtime.store();
+  if (state == SaveState::DiskFull) store.SimulateFullDisk(true);
   if (!store.HasKey(SaveKeys::CoinCounter)) store.SetInt(SaveKeys::CoinCounter, kStartCoins);
   SharedObjects::EnsureGameManager(runtime);
   GameManager& gm = *GameManager::Instance;
@@ -158,19 +165,41 @@ void StartAndKill(const std::function<void(int)>& events, int delayUs, pid_t& ch
   kill(child, SIGKILL);
 }
 
-TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
+// Another program writing to the save the whole time: its write lock held,
+// readers let through (as the save's own journal mode lets them).
+struct OtherWriter {
+  sqlite3* db = nullptr;
+  explicit OtherWriter(const std::string& file) {
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO kv VALUES('theirs', 0, 1, NULL)", nullptr, nullptr,
+                 nullptr);
+  }
+  ~OtherWriter() {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+};
+
+// Kills a child playing events `kills` times, the save in `state` while it
+// plays, and checks every reopened save: all of each finished event, all or
+// none of the one the kill fell in, nothing earned lost.
+void KillWhilePlaying(SaveState state, int kKills, const char* name) {
   rt::Log::SetConsole(false);
-  const fs::path dir = fs::temp_directory_path() / ("sf-save-events-" + std::to_string(getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("sf-save-events-" + std::string(name) + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string file = (dir / "progress.db").string();
   const std::string logFile = (dir / "screwfall.log").string();
+  {
+    rt::KeyValueStore made;
+    made.Open(file);
+  }
 
   rt::Settings shipped;
   shipped.Load(rt::AssetPath("settings.json"));
   std::mt19937 rng(20261224);
-  std::uniform_int_distribution<int> delayUs(0, 25000);
-  const int kKills = 40;
+  // A busy save costs the child its busy time before the first event lands.
+  std::uniform_int_distribution<int> delayUs(0, state == SaveState::Busy ? 150000 : 25000);
   int kills = 0, interrupted = 0, checked = 0, lost = 0;
   int winsKept = 0, purchasesKept = 0, claimsKept = 0;  // what the save held after the last kill
   int winsTold = 0;                      // wins the children saw return (each logs its unlock)
@@ -178,7 +207,10 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     pid_t child = 0;
     int pipefd[2];
     Message m{};
-    ASSERT_NO_FATAL_FAILURE(StartAndKill([&](int fd) { PlayEvents(dir.string(), fd); }, delayUs(rng), child, pipefd, m));
+    std::optional<OtherWriter> other;
+    if (state == SaveState::Busy) other.emplace(file);
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndKill([&](int fd) { PlayEvents(dir.string(), fd, state); }, delayUs(rng), child, pipefd, m));
     ASSERT_EQ(m.kind, kReady);
     ++kills;
     int winsDone = 0, purchasesDone = 0, claimsDone = 0;
@@ -191,6 +223,7 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+    other.reset();  // the other program is done: the next start merges what the child kept beside the save
     const bool inWin = last.kind == kWin && !last.done;
     const bool inPurchase = last.kind == kPurchase && !last.done;
     const bool inClaim = last.kind == kClaim && !last.done;
@@ -227,14 +260,24 @@ TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
     purchasesKept = purchases;
     claimsKept = claims;
   }
-  std::printf("kills %d, events interrupted %d, saves checked %d, writes lost %d (wins %d, purchases %d, claims %d)\n",
-              kills, interrupted, checked, lost, winsKept, purchasesKept, claimsKept);
+  std::printf("%s: kills %d, events interrupted %d, saves checked %d, writes lost %d (wins %d, purchases %d, claims %d)\n",
+              name, kills, interrupted, checked, lost, winsKept, purchasesKept, claimsKept);
   EXPECT_EQ(lost, 0);
   EXPECT_GT(winsKept, 0);
   EXPECT_GT(claimsKept, 0);
   EXPECT_GT(interrupted, 0) << "no kill landed inside an event";
   fs::remove_all(dir);
 }
+
+TEST(SaveEvents, AKilledProcessKeepsAllOrNoneOfEachEventsWrites) {
+  KillWhilePlaying(SaveState::Healthy, 40, "healthy");
+}
+
+// Killed while another program holds the save, or while the disk is full: what
+// the child earned lives in memory and beside the save, and the next start
+// merges it; nothing finished is lost.
+TEST(SaveEvents, KilledWhileTheSaveIsBusyNothingEarnedIsLost) { KillWhilePlaying(SaveState::Busy, 15, "busy"); }
+TEST(SaveEvents, KilledWhileTheDiskIsFullNothingEarnedIsLost) { KillWhilePlaying(SaveState::DiskFull, 15, "full"); }
 
 // Skin selections on the main menu's skins panel, killed at random moments:
 // a selection clears the old item's flag, sets the new one's and the kind's
