@@ -52,7 +52,7 @@ void Shop::Coin_Purchase() {
   if (!coins || coins->Check_Coins() < kPrice) return;
   // A count that can't take every use bought keeps the coins too.
   if (GameManager* gm = GameManager::Instance.get()) {
-    const int owned = std::max(0, store().GetInt(SaveKeys::Item(static_cast<int>(gm->Shop_Open))));
+    const int owned = std::max(0, store().GetInt(SaveKeys::Count(static_cast<int>(gm->Shop_Open))));
     if (owned > INT_MAX - kCoinUses) {
       rt::Log::Write("Shop: " + std::to_string(owned) + " uses owned, no room for " + std::to_string(kCoinUses) +
                      " more; nothing bought");

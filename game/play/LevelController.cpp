@@ -54,7 +54,7 @@ void LevelController::SetCount(int shopType, int value) {
   rt::Ref<rt::Text> labels[] = {Bomb_txt, Screw_txt, Plate_txt, Timer_txt, Hint_txt};
   if (shopType < 0 || shopType > 4) return;
   if (rt::Text* t = labels[shopType].get()) t->text = value <= 0 ? "Ad" : std::to_string(value);
-  store().SetInt(shopType == 4 ? std::string(SaveKeys::Hints) : SaveKeys::Item(shopType), value);
+  store().SetInt(SaveKeys::Count(shopType), value);
 }
 
 int LevelController::Hints() const { return Count(static_cast<int>(Shop_Type::Hint)); }

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "game/state/LevelType.h"
+#include "game/state/Shop_Type.h"
 
 struct SaveKeys {
   static constexpr const char* Sound = "Sound";
@@ -47,6 +48,10 @@ struct SaveKeys {
   // "Item0".."Item3", indexed by Shop_Type.
   static std::string Item(int shopType) { return "Item" + std::to_string(shopType); }
   static constexpr const char* Hints = "Hints";
+  // The saved count of what the power shop sells for this Shop_Type: a power's "ItemN", or "Hints".
+  static std::string Count(int shopType) {
+    return shopType == static_cast<int>(Shop_Type::Hint) ? std::string(Hints) : Item(shopType);
+  }
   static std::string Stars(LevelType family, int level) {
     return std::string("Stars") + LevelTypeName(family) + std::to_string(level);
   }

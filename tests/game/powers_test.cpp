@@ -222,19 +222,23 @@ TEST_F(Powers, APurchaseNeverTakesCoinsWithoutGivingEveryUse) {
       {INT_MAX - 2, false, INT_MAX - 2},
       {INT_MAX, false, INT_MAX},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
-    runtime.store().SetInt(SaveKeys::CoinCounter, 5000);
-    runtime.store().SetInt(SaveKeys::Item(3), c.stored);
-    GameManager::Instance->Shop_Open = Shop_Type::Timer;
-    lc->Shop_Panel->SetActive(true);
-    driver.Frame();
-    ShopButton("Coin_Btn")->Click();
-    driver.RunFor(1.5f);
-    EXPECT_EQ(Count(3), c.after);
-    EXPECT_EQ(CoinHandler::Instance->Check_Coins(), c.buys ? 4000 : 5000);
-    lc->Shop_Panel->SetActive(false);
-  }
+  // The powers' counts and the hints' count, bought in the same shop.
+  const std::pair<Shop_Type, std::string> kinds[] = {{Shop_Type::Timer, SaveKeys::Item(3)},
+                                                     {Shop_Type::Hint, SaveKeys::Hints}};
+  for (const auto& [kind, key] : kinds)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(key + " " + std::to_string(c.stored));
+      runtime.store().SetInt(SaveKeys::CoinCounter, 5000);
+      runtime.store().SetInt(key, c.stored);
+      GameManager::Instance->Shop_Open = kind;
+      lc->Shop_Panel->SetActive(true);
+      driver.Frame();
+      ShopButton("Coin_Btn")->Click();
+      driver.RunFor(1.5f);
+      EXPECT_EQ(runtime.store().GetInt(key), c.after);
+      EXPECT_EQ(CoinHandler::Instance->Check_Coins(), c.buys ? 4000 : 5000);
+      lc->Shop_Panel->SetActive(false);
+    }
 }
 
 // Counts at the edge of what the game holds: a purchase or a refund stops there.
