@@ -53,8 +53,11 @@ rt::Routine Autoplay::Play() {
   rt::Ref<rt::Object> levelRef(level);
   std::string text, error;
   LevelData data;
-  const std::string file = rt::AssetPath(LevelController::LevelPath(shapes, number - 1) + ".json");
-  if (!rt::ReadTextFile(file, text) || !LevelData::Parse(text, data, error)) {
+  const std::string file = rt::AssetPath(
+      (gm && !gm->LevelTemplate.empty() ? gm->LevelTemplate : LevelController::LevelPath(shapes, number - 1)) + ".json");
+  if (levelData) {
+    data = *levelData;
+  } else if (!rt::ReadTextFile(file, text) || !LevelData::Parse(text, data, error)) {
     Report(name + ": level file unreadable", true);
     finished_ = true;
     co_return;

@@ -17,6 +17,9 @@ class Autoplay : public rt::ComponentOf<Autoplay> {
   float stepTimeout = 12;     // seconds a hole may stay untappable before the run gives up
   bool quitWhenDone = true;
   float settleSeconds = 3;    // after the last level, before quitting
+  // The level being played when it is not a file (a generated one); otherwise
+  // the family's file is read.
+  const LevelData* levelData = nullptr;
 
   // Results so far, one line per level ("Strips 3: won in 14.2 s").
   const std::vector<std::string>& results() const { return results_; }

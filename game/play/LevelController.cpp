@@ -1,5 +1,7 @@
 #include "LevelController.h"
 
+#include "DailyPuzzleCard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -84,7 +86,7 @@ void LevelController::Generate_Level() {
   GameManager* gm = GameManager::Instance.get();
   levelIndex = gm ? gm->LevelNo : 0;
   const bool shapes = gm && gm->Mode == LevelType::Shapes;
-  const std::string path = LevelPath(shapes, levelIndex);
+  const std::string path = gm && !gm->LevelTemplate.empty() ? gm->LevelTemplate : LevelPath(shapes, levelIndex);
   // The header names the level asked for, also when it can't be shown.
   if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
   // A missing or broken level: a short word on the screen and the way home; the
@@ -199,9 +201,13 @@ void LevelController::LevelDone(bool val) {
   // The unlock and the coins of a win land together or not at all.
   rt::KeyValueStore::Transaction win(store());
   UnlockNext(win);
+  // The daily puzzle's first win of its day adds the daily reward to the coins.
+  int daily = 0;
+  if (GameManager* gm = GameManager::Instance.get())
+    if (int day = 0; DailyPuzzleCard::IsDailyTemplate(gm->LevelTemplate, &day)) daily = DailyPuzzleCard::Won(store(), day);
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
-    coins->Coins_Update(WinCoins, true, true, 1.0f, {p.x, p.y});
+    coins->Coins_Update(WinCoins + daily, true, true, 1.0f, {p.x, p.y});
   }
   win.Commit();
 }
@@ -209,6 +215,7 @@ void LevelController::LevelDone(bool val) {
 // The newest level of the family cleared: the next one opens.
 void LevelController::UnlockNext(rt::KeyValueStore::Transaction& group) {
   GameManager* gm = GameManager::Instance.get();
+  if (gm && !gm->LevelTemplate.empty()) return;  // a level outside the family's progression
   const LevelType family = gm ? gm->Mode : LevelType::Strips;
   const int count = gm ? gm->LevelCount() : 0;
   const std::string key = SaveKeys::UnlockLevels(family);
@@ -225,6 +232,12 @@ void LevelController::LevelLoad(bool val) {
   if (runtime().screenLoadPending()) return;
   Click();
   GameManager* gm = GameManager::Instance.get();
+  if (val && gm && !gm->LevelTemplate.empty()) {
+    // After a level outside the progression, Next goes home.
+    gm->LevelTemplate.clear();
+    if (GotoScene* g = Scene.get()) g->SceneName("MainMenu");
+    return;
+  }
   if (val && gm) gm->LevelNo = gm->LevelNo + 1 < gm->LevelCount() ? gm->LevelNo + 1 : 0;
   runtime().LoadScreen(runtime().screenName());
 }
@@ -248,6 +261,7 @@ void LevelController::SkipReward() {
 
 void LevelController::Home() {
   Click();
+  if (GameManager* gm = GameManager::Instance.get()) gm->LevelTemplate.clear();
   if (GotoScene* g = Scene.get()) g->SceneName("MainMenu");
 }
 

@@ -26,6 +26,10 @@ class GameManager : public rt::ComponentOf<GameManager> {
   std::string SceneName;
   bool isLoadAd = false;
   int LevelNo = 0;
+  // When set, the level template played instead of the family's numbered one
+  // (a level of the check set, the daily puzzle): its win unlocks nothing, and
+  // its Next goes home.
+  std::string LevelTemplate;
   rt::Ref<rt::Object> Shop;
   Shop_Type Shop_Open = Shop_Type::Bomb;
   rt::Ref<rt::Object> Setting_Pannel;
