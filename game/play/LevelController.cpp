@@ -1,6 +1,7 @@
 #include "LevelController.h"
 
 #include "DailyPuzzleCard.h"
+#include "LevelBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +141,11 @@ void LevelController::Generate_Level() {
       s.pivot = sr->sprite.pivot;
       sr->sprite = s;
     };
-    if (level) dress(level->Board_sp.get(), gm->Boards, board);  // a check-set level has no board sprite
+    // A check-set level has no board sprite; a shaped board is drawn in the skin's colour.
+    if (rt::SpriteRenderer* sr = level ? level->Board_sp.get() : nullptr; sr && sr->sprite.shape())
+      sr->sprite = LevelBuilder::BoardSprite(sr->sprite.size, sr->sprite.shape()->cornerRadius, board);
+    else if (level)
+      dress(level->Board_sp.get(), gm->Boards, board);
     dress(Bg.get(), gm->BGs, bg);
   }
 }

@@ -612,9 +612,11 @@ LevelPlan LevelGenerator::DailyPlan(int day) {
   plan.daily = true;
   plan.number = day;
   plan.hard = false;
-  plan.candidates = 3;
+  // Made on the device while the player waits: fewer candidates, lighter searches.
+  plan.candidates = 2;
   plan.attempts = 200;
-  plan.maxStates = 60'000;
+  plan.maxStates = 40'000;
+  plan.statesPerChoice = 3'000;
   return plan;
 }
 
@@ -729,7 +731,7 @@ bool LevelGenerator::TryOne() {
         if (q != p && d.Covers(d.plate[q], h) && !Has(d.plate[q].holes, h)) return false;
 
   LevelSolver solver(d);
-  SolverAnalysis a = solver.Analyse(plan.maxStates, 20'000, true);
+  SolverAnalysis a = solver.Analyse(plan.maxStates, plan.statesPerChoice, true);
   if (!a.solution.solved || !a.solution.shortest) return false;
   const int par = static_cast<int>(a.solution.moves.size());
   if ((plan.number == 1 && !plan.daily && par > 3) || ((plan.number > 1 || plan.daily) && par < 3)) return false;
@@ -740,7 +742,7 @@ bool LevelGenerator::TryOne() {
   }
   GeneratedLevel g;
   g.attempt = attempt;
-  g.rating = Rate(d, rng_.Next(), plan.maxStates);
+  g.rating = Rate(d, rng_.Next(), plan.maxStates, plan.statesPerChoice);
   if (g.rating.par != par) return false;
   g.text = Write(plan, l, &g.rating, b);
   if (!LevelData::Parse(g.text, g.data, error)) return false;
@@ -757,10 +759,10 @@ int LevelGenerator::RatingTenths(const LevelRating& r) {
   return static_cast<int>((300 * effort + 150 * forced + 200 * par + 250 * loss + 100 * stuck) / 1000);
 }
 
-LevelRating LevelGenerator::Rate(const LevelData& d, uint64_t seed, uint64_t maxStates) {
+LevelRating LevelGenerator::Rate(const LevelData& d, uint64_t seed, uint64_t maxStates, uint64_t statesPerChoice) {
   LevelRating r;
   LevelSolver solver(d);
-  SolverAnalysis a = solver.Analyse(maxStates, 20'000, true);
+  SolverAnalysis a = solver.Analyse(maxStates, statesPerChoice, true);
   r.states = a.solution.statesVisited;
   r.oneChoice = a.oneChoiceMoves;
   r.par = a.solution.solved ? static_cast<int>(a.solution.moves.size()) : 0;

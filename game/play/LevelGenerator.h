@@ -75,6 +75,7 @@ struct LevelPlan {
   int candidates = 10;     // solved candidates to choose from
   int attempts = 600;      // layouts tried at most
   uint64_t maxStates = 200'000;
+  uint64_t statesPerChoice = 20'000;  // the search that settles whether a move is safe
 };
 
 struct GeneratedLevel {
@@ -105,7 +106,8 @@ class LevelGenerator {
   int attempts() const { return attempt_; }
 
   // Rates a level (for the report, also of files made elsewhere). `seed` drives the tapper.
-  static LevelRating Rate(const LevelData& level, uint64_t seed, uint64_t maxStates = 200'000);
+  static LevelRating Rate(const LevelData& level, uint64_t seed, uint64_t maxStates = 200'000,
+                          uint64_t statesPerChoice = 20'000);
   // The rating from the measures (tenths, 0..1000).
   static int RatingTenths(const LevelRating& r);
   // Spearman's rank correlation (ties share their mean rank).
