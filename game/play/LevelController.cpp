@@ -89,7 +89,8 @@ void LevelController::Generate_Level() {
   const bool shapes = gm && gm->Mode == LevelType::Shapes;
   const std::string path = gm && !gm->LevelTemplate.empty() ? gm->LevelTemplate : LevelPath(shapes, levelIndex);
   // The header names the level asked for, also when it can't be shown.
-  if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
+  if (rt::Text* t = LevelNo.get())
+    t->text = DailyPuzzleCard::IsDailyTemplate(path) ? "DAILY PUZZLE" : "LEVEL " + std::to_string(levelIndex + 1);
   // A missing or broken level: a short word on the screen and the way home; the
   // file and its fault are in the log.
   auto refuse = [&] {
