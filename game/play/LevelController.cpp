@@ -2,6 +2,7 @@
 
 #include "DailyPuzzleCard.h"
 #include "LevelBuilder.h"
+#include "LevelGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,21 @@ void LevelController::Generate_Level() {
     if (rt::Text* t = LevelErrorText.get())
       t->text = "Level " + std::to_string(levelIndex + 1) + " can't be opened.\nIts file is missing or damaged.";
   };
+  // Past the family's shipped levels the generator makes the next one, a slice a
+  // frame, before it is shown; the message card shows its progress and the way home.
+  if (gm && gm->LevelTemplate.empty() && gm->ShippedCount() > 0 && levelIndex >= gm->ShippedCount() &&
+      levelIndex < gm->LevelCount() &&
+      !runtime().templates().Has(path)) {
+    if (!endless_)
+      endless_ = std::make_shared<LevelGenerator>(LevelGenerator::EndlessPlan(gm->Mode, levelIndex + 1),
+                                                  LevelGenerator::kFamilySeed);
+    if (LevelError) LevelError->SetActive(true);
+    SetCardTitle("One moment");
+    if (rt::Text* t = LevelErrorText.get())
+      t->text = "Making level " + std::to_string(levelIndex + 1) + "... " +
+                std::to_string(static_cast<int>(endless_->progress() * 100)) + "%";
+    return;
+  }
   std::string error;
   rt::Object* tmpl = runtime().templates().Load(path, &error);
   if (!tmpl) {
@@ -153,7 +169,39 @@ void LevelController::Generate_Level() {
 
 // --- countdown and result
 
+// The title of the message card (the card holds the message).
+void LevelController::SetCardTitle(const std::string& title) {
+  if (rt::Text* m = LevelErrorText.get())
+    if (rt::Object* card = m->object().parent())
+      if (rt::Object* o = card->Find("Title"))
+        if (rt::Text* t = o->GetComponent<rt::Text>()) t->text = title;
+}
+
+void LevelController::MakeEndless() {
+  GameManager* gm = GameManager::Instance.get();
+  if (!endless_->Step(1) || !gm) {
+    Generate_Level();  // the progress
+    return;
+  }
+  const std::vector<GeneratedLevel> made = endless_->Ranked();
+  endless_.reset();
+  if (made.empty()) {
+    rt::Log::Write("Level " + std::to_string(levelIndex + 1) + ": the generator made none");
+    SetCardTitle("Oops!");
+    if (rt::Text* t = LevelErrorText.get()) t->text = "Level " + std::to_string(levelIndex + 1) + " can't be made.";
+    return;
+  }
+  const std::string path = LevelPath(gm->Mode == LevelType::Shapes, levelIndex);
+  LevelBuilder::Build(runtime(), made.front().data, runtime().templates().Create(path, "Level" + std::to_string(levelIndex + 1)));
+  if (LevelError) LevelError->SetActive(false);
+  Generate_Level();
+}
+
 void LevelController::OnUpdate() {
+  if (endless_) {
+    MakeEndless();
+    return;
+  }
   if (!timerIsRunning || isLevelFinalize) return;
   if (timeRemaining > 0) {
     timeRemaining -= time().deltaTime * timerSpeed;

@@ -3,6 +3,8 @@
 // chosen skins, runs the countdown and ends the level once.
 #pragma once
 
+#include <memory>
+
 #include <string>
 
 #include "game/state/Shop_Type.h"
@@ -18,6 +20,8 @@ class Image;
 class SpriteRenderer;
 class Text;
 }  // namespace rt
+
+class LevelGenerator;
 
 class LevelController : public rt::ComponentOf<LevelController> {
  public:
@@ -90,6 +94,10 @@ class LevelController : public rt::ComponentOf<LevelController> {
   bool OnLevel(Step step) const;
 
  private:
+  // An endless level being made, a slice a frame, before it is shown.
+  std::shared_ptr<LevelGenerator> endless_;
+  void MakeEndless();
+  void SetCardTitle(const std::string& title);
   void init();
   // The shop's Item_Set listener: credits the power that the shop was opened on.
   void Set_Powers(int amount);

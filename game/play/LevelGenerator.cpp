@@ -620,6 +620,15 @@ LevelPlan LevelGenerator::DailyPlan(int day) {
   return plan;
 }
 
+LevelPlan LevelGenerator::EndlessPlan(LevelType family, int number) {
+  LevelPlan plan = PlanFor(family, number);
+  plan.candidates = 2;
+  plan.attempts = 300;
+  plan.maxStates = 100'000;
+  plan.statesPerChoice = 3'000;
+  return plan;
+}
+
 LevelGenerator::LevelGenerator(LevelPlan plan, uint64_t seed)
     : plan_(std::move(plan)),
       rng_(seed * 0x2545F4914F6CDD1Dull ^ (static_cast<uint64_t>(plan_.family) + 1) * 0x9E3779B97F4A7C15ull ^

@@ -91,6 +91,10 @@ class LevelGenerator {
   static LevelPlan PlanFor(LevelType family, int number);
   // The daily puzzle of a day (days since 1970-01-01): a middling level of one of the ideas.
   static LevelPlan DailyPlan(int day);
+  // A level past the family's shipped ones, made on the device: the family's curve, lighter searches.
+  static LevelPlan EndlessPlan(LevelType family, int number);
+  // The seed of the shipped families and the levels past them.
+  static constexpr uint64_t kFamilySeed = 20270102;
   static const std::vector<std::string>& IdeaNames(LevelType family);
 
   LevelGenerator(LevelPlan plan, uint64_t seed);

@@ -104,8 +104,8 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreRefusedWithOneLine) {
       {"--headless --autoplay yes", "--autoplay takes no value"},
       {"--headless --level", "--level needs a value"},
       {"--headless --frames many", "--frames needs a whole number"},
-      {"--headless --level strips:999", "Strips has 100 levels (1 to 100)"},
-      {"--headless --level shapes:0", "Shapes has 100 levels (1 to 100)"},
+      {"--headless --level strips:999", "Strips has 200 levels (1 to 200)"},
+      {"--headless --level shapes:0", "Shapes has 200 levels (1 to 200)"},
       {"--headless --level rings:1", "--level wants strips:N, shapes:N or check:N"},
       {"--headless --level check:25", "the check set has 24 levels (1 to 24)"},
   };

@@ -216,6 +216,7 @@ TEST_F(Menu, TheTwoFamiliesKeepTheirOwnProgressAndPointer) {
 // the list fills the view; the last level stays highlighted once won again.
 TEST_F(Menu, TheNewestLevelIsInViewAnywhereInALongList) {
   runtime.settings().Set("levels.strips", 120);
+  runtime.settings().Set("levels.endless", 0);
   MainMenu* menu = Open();
   ASSERT_EQ(Map()->LevelButtons.size(), 120u);
   for (int newest : {57, 0, 1, 118, 119}) {  // the first on the first showing of the map

@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
   const std::string out = Option(argc, argv, "--out", rt::AssetPath("Prefebs/Levels"));
   const std::string settingsFile = Option(argc, argv, "--settings", rt::AssetPath("settings.json"));
   const int count = std::atoi(Option(argc, argv, "--count", "100").c_str());
-  const uint64_t seed = std::strtoull(Option(argc, argv, "--seed", "20270102").c_str(), nullptr, 10);
+  const uint64_t seed = std::strtoull(Option(argc, argv, "--seed", std::to_string(LevelGenerator::kFamilySeed)).c_str(), nullptr, 10);
   const int jobs = std::max(1, std::atoi(Option(argc, argv, "--jobs", "6").c_str()));
 
   // One level made again and compared, byte for byte, with the file in the folder.
