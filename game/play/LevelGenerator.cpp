@@ -615,8 +615,8 @@ LevelPlan LevelGenerator::DailyPlan(int day) {
   // Made on the device while the player waits: fewer candidates, lighter searches.
   plan.candidates = 2;
   plan.attempts = 200;
-  plan.maxStates = 40'000;
-  plan.statesPerChoice = 3'000;
+  plan.maxStates = 25'000;
+  plan.statesPerChoice = 1'000;
   return plan;
 }
 

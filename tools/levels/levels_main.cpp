@@ -1,12 +1,12 @@
 // Makes the shipped levels of both families with the game's level generator
 // and proves each one: the solver's fewest moves, then the real game, run here
 // headless (gameplay screen, physics, tap path), winning with those moves.
-// Writes assets/Prefebs/Levels/<Family>/Level<N>.json, the report beside them
-// (report.md, report.png) and the level counts in assets/settings.json.
+// Writes assets/Prefebs/Levels/<Family>/Level<N>.json, the report
+// (docs/level_report/report.md and report.png) and the level counts in assets/settings.json.
 //
 //   screwfall_levels [--out DIR] [--settings FILE] [--count N] [--seed N] [--jobs N]
 //   screwfall_levels --check strips:N [--out DIR]   one level made again, compared with the file
-//   screwfall_levels --rate DIR                     the report's figures of the levels in DIR
+//   screwfall_levels --rate DIR [--name N]          the report's figures of the levels in DIR (docs/level_report/N.md)
 //   screwfall_levels --daily YYYY-MM-DD [--write FILE]  the daily puzzle of a date
 #include <sys/wait.h>
 #include <unistd.h>
@@ -321,6 +321,9 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   const std::string out = Option(argc, argv, "--out", rt::AssetPath("Prefebs/Levels"));
+  // The report is for us, not for players: it goes beside the docs, outside the packaged assets.
+  const std::string reportDir = Option(
+      argc, argv, "--report-dir", (fs::path(rt::AssetPath("")).parent_path().parent_path() / "docs" / "level_report").string());
   const std::string settingsFile = Option(argc, argv, "--settings", rt::AssetPath("settings.json"));
   const int count = std::atoi(Option(argc, argv, "--count", "100").c_str());
   const uint64_t seed = std::strtoull(Option(argc, argv, "--seed", std::to_string(LevelGenerator::kFamilySeed)).c_str(), nullptr, 10);
@@ -374,7 +377,8 @@ int main(int argc, char** argv) {
         rows.push_back(r);
       }
     const std::string name = Option(argc, argv, "--name", "before");
-    Report(rows, Option(argc, argv, "--report-dir", "."), name, "Levels of " + dir + ", rated by the generator's measures.", false);
+    fs::create_directories(reportDir);
+    Report(rows, reportDir, name, "Levels of " + Option(argc, argv, "--label", dir) + ", rated by the generator's measures.", false);
     for (const char* f : kFamilies) {
       Figures fig = FiguresOf(rows, f);
       std::printf("%s: rating rank corr %.2f, tapper win-rate rank corr %.2f, tapper %.0f%% -> %.0f%%\n", f,
@@ -459,7 +463,8 @@ int main(int argc, char** argv) {
     return a.family != b.family ? a.family > b.family : a.number < b.number;
   });
   if (!SetLevelCounts(settingsFile, count)) std::fprintf(stderr, "screwfall_levels: no level counts in %s\n", settingsFile.c_str());
-  Report(rows, out, "report",
+  fs::create_directories(reportDir);
+  Report(rows, reportDir, "report",
          "Made by `tools/levels/screwfall_levels` (see `docs/levels.md`): every level is the generator's, its fewest "
          "moves found by the solver and won with them by the real game, headless.",
          true);
