@@ -268,18 +268,23 @@ int main(int argc, char** argv) {
   const size_t colon = level.find(':');
   const std::string levelFamily = level.substr(0, colon);
   long long number = 1;
-  if (levelFamily != "strips" && levelFamily != "shapes") {
-    std::fprintf(stderr, "screwfall: --level wants strips:N or shapes:N, got '%s'\n", level.c_str());
+  if (levelFamily != "strips" && levelFamily != "shapes" && levelFamily != "check") {
+    std::fprintf(stderr, "screwfall: --level wants strips:N, shapes:N or check:N, got '%s'\n", level.c_str());
     return 2;
   }
-  const int count = levelFamily == "shapes" ? gm.Shapes_level : gm.Strips_Level;
+  // The check set's levels stand outside both families (Prefebs/Levels/Check/LevelN).
+  int checkLevels = 0;
+  while (std::filesystem::exists(rt::AssetPath("Prefebs/Levels/Check/Level" + std::to_string(checkLevels + 1) + ".json")))
+    ++checkLevels;
+  const int count = levelFamily == "check" ? checkLevels : levelFamily == "shapes" ? gm.Shapes_level : gm.Strips_Level;
   if (colon != std::string::npos && !rt::ParseWholeNumber(std::string_view(level).substr(colon + 1), 1, count, number)) {
     std::fprintf(stderr, "screwfall: --level %s: %s has %d levels (1 to %d)\n", level.c_str(),
-                 levelFamily == "shapes" ? "Shapes" : "Strips", count, count);
+                 levelFamily == "check" ? "the check set" : levelFamily == "shapes" ? "Shapes" : "Strips", count, count);
     return 2;
   }
   gm.Mode = levelFamily == "shapes" ? LevelType::Shapes : LevelType::Strips;
   gm.LevelNo = static_cast<int>(number) - 1;
+  if (levelFamily == "check") gm.LevelTemplate = "Prefebs/Levels/Check/Level" + std::to_string(number);
 
   Autoplay* autoplay = nullptr;
   // A replay's taps come from the journal, autoplay's among them.

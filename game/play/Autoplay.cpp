@@ -55,7 +55,9 @@ rt::Routine Autoplay::Play() {
   }
   rt::Ref<rt::Object> levelRef(level);
   LevelData data;
-  if (!BoardReader::LoadLevel(data)) {
+  if (levelData) {
+    data = *levelData;
+  } else if (!BoardReader::LoadLevel(data)) {
     Report(name + ": level file unreadable", true);
     finished_ = true;
     co_return;

@@ -131,6 +131,25 @@ void LevelBuilder::Install(rt::Runtime& runtime) {
   });
 }
 
+rt::Sprite LevelBuilder::BoardSprite(rt::Vec2 size, float radius, int skin) {
+  if (!ShapedBoard(radius)) return rt::Sprite::FromFile(SkinCatalog::Picture(Spin_Item::Board, skin), size);
+  // The main colour of each board skin's art, in the catalogue's order.
+  static const rt::Color colours[] = {{0.30f, 0.35f, 0.42f, 1}, {0.79f, 0.55f, 0.32f, 1}, {0.66f, 0.71f, 0.75f, 1},
+                                      {0.44f, 0.79f, 0.68f, 1}, {0.42f, 0.30f, 0.56f, 1}, {0.90f, 0.81f, 0.62f, 1},
+                                      {0.31f, 0.59f, 0.86f, 1}, {0.91f, 0.59f, 0.69f, 1}, {0.23f, 0.25f, 0.28f, 1}};
+  const int count = static_cast<int>(std::size(colours));
+  rt::ShapeArt art;
+  art.outline = {{-size.x / 2, -size.y / 2}, {size.x / 2, -size.y / 2}, {size.x / 2, size.y / 2}, {-size.x / 2, size.y / 2}};
+  art.cornerRadius = std::min(radius, std::min(size.x, size.y) / 2 - 1);
+  art.fill = colours[skin >= 0 && skin < count ? skin : 0];
+  art.gradient = 0.08f;
+  art.rim = {1, 1, 1, 0.18f};
+  art.rimWidth = 6;
+  art.shadowOffset = {8, -10};
+  art.shadowSoftness = 10;
+  return rt::Sprite::FromShape(art);
+}
+
 void LevelBuilder::Build(rt::Runtime& runtime, const LevelData& level, rt::Object& root) {
   if (level.checkSet) BuildSet<LevelCheck, ScrewCheck, MaskCheck>(runtime, level, root);
   else BuildSet<Level, Screw, MaskCollider>(runtime, level, root);
@@ -153,7 +172,7 @@ void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object
   rt::Object* levelObj = Child(runtime, &root, "Level");
   levelObj->SetLayer(boardItems);
   levelObj->AddComponent<rt::SpriteRenderer>([&](rt::SpriteRenderer& r) {
-    r.sprite = rt::Sprite::FromFile("art/board_slate.svg", d.boardSize);
+    r.sprite = BoardSprite(d.boardSize, d.boardRadius, 0);
     r.sortingLayerName = "Board";
   });
   levelObj->AddComponent<rt::BoxCollider>([&](rt::BoxCollider& c) {

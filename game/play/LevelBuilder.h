@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/sprite.h"
 #include "LevelData.h"
 
 namespace rt {
@@ -23,6 +24,11 @@ class LevelBuilder {
 
   // Builds the template tree of a level under `root` (a dormant template object).
   static void Build(rt::Runtime& runtime, const LevelData& level, rt::Object& root);
+  // The board's picture in a board skin: the skin's art, or for a board with
+  // round ends or a round outline (a corner radius of 150 or more) the slab
+  // drawn to its outline in the skin's colour.
+  static rt::Sprite BoardSprite(rt::Vec2 size, float radius, int skin);
+  static bool ShapedBoard(float radius) { return radius >= 150; }
 
  private:
   static void BuildScrewLooks(rt::Runtime& runtime);

@@ -1,5 +1,9 @@
 #include "LevelController.h"
 
+#include "DailyPuzzleCard.h"
+#include "LevelBuilder.h"
+#include "LevelGenerator.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -97,9 +101,10 @@ void LevelController::Generate_Level() {
   GameManager* gm = GameManager::Instance.get();
   levelIndex = gm ? gm->LevelNo : 0;
   const bool shapes = gm && gm->Mode == LevelType::Shapes;
-  const std::string path = LevelPath(shapes, levelIndex);
+  const std::string path = gm && !gm->LevelTemplate.empty() ? gm->LevelTemplate : LevelPath(shapes, levelIndex);
   // The header names the level asked for, also when it can't be shown.
-  if (rt::Text* t = LevelNo.get()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
+  if (rt::Text* t = LevelNo.get())
+    t->text = DailyPuzzleCard::IsDailyTemplate(path) ? "DAILY PUZZLE" : "LEVEL " + std::to_string(levelIndex + 1);
   // A missing or broken level: a short word on the screen and the way home; the
   // file and its fault are in the log.
   auto refuse = [&] {
@@ -107,6 +112,21 @@ void LevelController::Generate_Level() {
     if (rt::Text* t = LevelErrorText.get())
       t->text = "Level " + std::to_string(levelIndex + 1) + " can't be opened.\nIts file is missing or damaged.";
   };
+  // Past the family's shipped levels the generator makes the next one, a slice a
+  // frame, before it is shown; the message card shows its progress and the way home.
+  if (gm && gm->LevelTemplate.empty() && gm->ShippedCount() > 0 && levelIndex >= gm->ShippedCount() &&
+      levelIndex < gm->LevelCount() &&
+      !runtime().templates().Has(path)) {
+    if (!endless_)
+      endless_ = std::make_shared<LevelGenerator>(LevelGenerator::EndlessPlan(gm->Mode, levelIndex + 1),
+                                                  LevelGenerator::kFamilySeed);
+    if (LevelError) LevelError->SetActive(true);
+    SetCardTitle("One moment");
+    if (rt::Text* t = LevelErrorText.get())
+      t->text = "Making level " + std::to_string(levelIndex + 1) + "... " +
+                std::to_string(static_cast<int>(endless_->progress() * 100)) + "%";
+    return;
+  }
   std::string error;
   rt::Object* tmpl = runtime().templates().Load(path, &error);
   if (!tmpl) {
@@ -151,14 +171,51 @@ void LevelController::Generate_Level() {
       s.pivot = sr->sprite.pivot;
       sr->sprite = s;
     };
-    if (level) dress(level->Board_sp.get(), gm->Boards, board);  // a check-set level has no board sprite
+    // A check-set level has no board sprite; a shaped board is drawn in the skin's colour.
+    if (rt::SpriteRenderer* sr = level ? level->Board_sp.get() : nullptr; sr && sr->sprite.shape())
+      sr->sprite = LevelBuilder::BoardSprite(sr->sprite.size, sr->sprite.shape()->cornerRadius, board);
+    else if (level)
+      dress(level->Board_sp.get(), gm->Boards, board);
     dress(Bg.get(), gm->BGs, bg);
   }
 }
 
 // --- countdown and result
 
+// The title of the message card (the card holds the message).
+void LevelController::SetCardTitle(const std::string& title) {
+  if (rt::Text* m = LevelErrorText.get())
+    if (rt::Object* card = m->object().parent())
+      if (rt::Object* o = card->Find("Title"))
+        if (rt::Text* t = o->GetComponent<rt::Text>()) t->text = title;
+}
+
+void LevelController::MakeEndless() {
+  GameManager* gm = GameManager::Instance.get();
+  if (!endless_->Step(1) || !gm) {
+    Generate_Level();  // the progress
+    return;
+  }
+  const std::vector<GeneratedLevel> made = endless_->Ranked();
+  endless_.reset();
+  if (made.empty()) {
+    rt::Log::Write("Level " + std::to_string(levelIndex + 1) + ": the generator made none");
+    SetCardTitle("Oops!");
+    if (rt::Text* t = LevelErrorText.get()) t->text = "Level " + std::to_string(levelIndex + 1) + " can't be made.";
+    return;
+  }
+  const std::string path = LevelPath(gm->Mode == LevelType::Shapes, levelIndex);
+  generatedLevel = std::make_shared<const LevelData>(made.front().data);
+  LevelBuilder::Build(runtime(), made.front().data, runtime().templates().Create(path, "Level" + std::to_string(levelIndex + 1)));
+  if (LevelError) LevelError->SetActive(false);
+  Generate_Level();
+}
+
 void LevelController::OnUpdate() {
+  if (endless_) {
+    MakeEndless();
+    return;
+  }
   if (!timerIsRunning || isLevelFinalize) return;
   if (OnboardingHand::Teaching()) {  // level 1's hand shows: the clock waits for the first move
     DisplayTime(timeRemaining);
@@ -231,14 +288,21 @@ void LevelController::LevelDone(bool val) {
   // The unlock and the coins of a win land together or not at all.
   rt::KeyValueStore::Transaction win(store());
   UnlockNext(win);
-  {
-    GameManager* gm = GameManager::Instance.get();
-    const std::string key = SaveKeys::Stars(gm ? gm->Mode : LevelType::Strips, gm ? gm->LevelNo : levelIndex);
-    if (store().GetInt(key) < starsWon) store().SetInt(key, starsWon);
+  // Stars and the daily puzzle's reward belong to the level that was played:
+  // a family level keeps its best stars; the daily puzzle's first win of its
+  // day adds the daily reward to the coins.
+  int daily = 0;
+  if (GameManager* gm = GameManager::Instance.get()) {
+    if (gm->LevelTemplate.empty()) {
+      const std::string key = SaveKeys::Stars(gm->Mode, gm->LevelNo);
+      if (store().GetInt(key) < starsWon) store().SetInt(key, starsWon);
+    } else if (int day = 0; DailyPuzzleCard::IsDailyTemplate(gm->LevelTemplate, &day)) {
+      daily = DailyPuzzleCard::Won(store(), day);
+    }
   }
   if (CoinHandler* coins = CoinHandler::Instance.get()) {
     rt::Vec3 p = coin_pos ? coin_pos->position() : rt::Vec3{};
-    coins->Coins_Update(WinCoins, true, true, 1.0f, {p.x, p.y});
+    coins->Coins_Update(WinCoins + daily, true, true, 1.0f, {p.x, p.y});
   }
   win.Commit();
 }
@@ -246,6 +310,7 @@ void LevelController::LevelDone(bool val) {
 // The newest level of the family cleared: the next one opens.
 void LevelController::UnlockNext(rt::KeyValueStore::Transaction& group) {
   GameManager* gm = GameManager::Instance.get();
+  if (gm && !gm->LevelTemplate.empty()) return;  // a level outside the family's progression
   const LevelType family = gm ? gm->Mode : LevelType::Strips;
   const int count = gm ? gm->LevelCount() : 0;
   const std::string key = SaveKeys::UnlockLevels(family);
@@ -262,6 +327,12 @@ void LevelController::LevelLoad(bool val) {
   if (runtime().screenLoadPending()) return;
   Click();
   GameManager* gm = GameManager::Instance.get();
+  if (val && gm && !gm->LevelTemplate.empty()) {
+    // After a level outside the progression, Next goes home.
+    gm->LevelTemplate.clear();
+    if (GotoScene* g = Scene.get()) g->SceneName("MainMenu");
+    return;
+  }
   if (val && gm) gm->LevelNo = gm->LevelNo + 1 < gm->LevelCount() ? gm->LevelNo + 1 : 0;
   runtime().LoadScreen(runtime().screenName());
 }
@@ -277,6 +348,10 @@ void LevelController::SkipLevel() {
 // skipped level as passed, not won (stars won before stay).
 void LevelController::SkipReward() {
   GameManager* gm = GameManager::Instance.get();
+  if (gm && !gm->LevelTemplate.empty()) {  // a level outside the families: nothing to mark
+    LevelLoad(true);
+    return;
+  }
   const std::string key = SaveKeys::Stars(gm ? gm->Mode : LevelType::Strips, gm ? gm->LevelNo : levelIndex);
   if (store().GetInt(key) == 0) store().SetInt(key, -1);
   LevelLoad(true);
@@ -284,6 +359,7 @@ void LevelController::SkipReward() {
 
 void LevelController::Home() {
   Click();
+  if (GameManager* gm = GameManager::Instance.get()) gm->LevelTemplate.clear();
   if (GotoScene* g = Scene.get()) g->SceneName("MainMenu");
 }
 

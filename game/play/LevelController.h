@@ -3,6 +3,8 @@
 // chosen skins, runs the countdown and ends the level once.
 #pragma once
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ class Image;
 class SpriteRenderer;
 class Text;
 }  // namespace rt
+
+class LevelGenerator;
+struct LevelData;
 
 class LevelController : public rt::ComponentOf<LevelController> {
  public:
@@ -53,6 +58,8 @@ class LevelController : public rt::ComponentOf<LevelController> {
   // Shown instead of the level when its file can't be used.
   rt::Ref<rt::Object> LevelError;
   rt::Ref<rt::Text> LevelErrorText;
+  // The level made on the device for this screen (endless), when it has no file.
+  std::shared_ptr<const LevelData> generatedLevel;
 
   // Power counts over "Item0".."Item3"; writing shows "Ad" at 0 or below.
   int SetBomb() const;
@@ -115,6 +122,10 @@ class LevelController : public rt::ComponentOf<LevelController> {
   bool OnLevel(Step step) const;
 
  private:
+  // An endless level being made, a slice a frame, before it is shown.
+  std::shared_ptr<LevelGenerator> endless_;
+  void MakeEndless();
+  void SetCardTitle(const std::string& title);
   void init();
   // The shop's Item_Set listener: credits the power that the shop was opened on.
   void Set_Powers(int amount);

@@ -49,8 +49,12 @@ void SharedObjects::EnsureGameManager(rt::Runtime& rt) {
   if (GameManager::Instance) return;
   rt::Object* o = rt.CreateObject("GameManager", nullptr, false);
   o->AddComponent<GameManager>([&](GameManager& g) {
-    g.Strips_Level = rt.settings().Int("levels.strips", 12);
-    g.Shapes_level = rt.settings().Int("levels.shapes", 12);
+    // The shipped files, then the endless levels past them.
+    g.Strips_Shipped = rt.settings().Int("levels.strips", 12);
+    g.Shapes_Shipped = rt.settings().Int("levels.shapes", 12);
+    const int endless = std::max(0, rt.settings().Int("levels.endless", 0));
+    g.Strips_Level = g.Strips_Shipped + endless;
+    g.Shapes_level = g.Shapes_Shipped + endless;
     for (int i = 0; i < SkinCatalog::Count(Spin_Item::BG); ++i)
       g.BGs.push_back(rt::Sprite::FromFile(SkinCatalog::Picture(Spin_Item::BG, i), {10.8f, 19.2f}));
     for (int i = 0; i < SkinCatalog::Count(Spin_Item::Board); ++i)

@@ -198,6 +198,7 @@ void LevelSelection::Take_Level_Id(int id, bool isUnlock) {
   }
   if (SoundManager* s = SoundManager::Instance.get()) s->PlaySingleSound(0, false);
   gm->LevelNo = id;
+  gm->LevelTemplate.clear();
   if (GotoScene* g = Scene.get()) g->SceneName("GamePlay");
   rt::Log::Write(std::to_string(id));
 }

@@ -6,6 +6,7 @@
 
 #include "game/screens/CurrentMenu.h"
 #include "game/screens/DailyRewardPanel.h"
+#include "game/play/DailyPuzzleCard.h"
 #include "game/state/GameManager.h"
 #include "game/screens/GamePlayScreen.h"
 #include "game/state/GotoScene.h"
@@ -76,6 +77,19 @@ void BuildHome(rt::Runtime& rt, rt::Object* home, MainMenu* menu) {
     UiKit::Label(rt, &b->object(), "Next", "Level " + std::to_string(next), 46, kCentre, {0, -46}, {620, 64});
     const int mode = static_cast<int>(f.type);
     OnClick(b, menu, "play", [mode](MainMenu& m) { m.SelectMode(mode); });
+  }
+
+  // The daily puzzle: made on the spot, a slice a frame, its progress on the button.
+  {
+    rt::Button* b = UiKit::Button(rt, home, "DailyPuzzle", "art/button_green.svg", "", "", kCentre, {0, -370}, {680, 150});
+    rt::Image* fill = UiKit::Image(rt, &b->object(), "Progress", "art/button_orange.svg", {0.5f, 0}, {0, 24}, {560, 24});
+    fill->type = rt::ImageType::Filled;
+    rt::Text* label = UiKit::Label(rt, &b->object(), "Title", "Daily puzzle", 50, kCentre, {0, 14}, {640, 80});
+    DailyPuzzleCard* card = b->object().AddComponent<DailyPuzzleCard>([&](DailyPuzzleCard& c) {
+      c.Label = label;
+      c.Fill = fill;
+    });
+    b->onClick.Add(card, &DailyPuzzleCard::Play);
   }
 
   // The daily reward and skins entries, each shown when its setting says so

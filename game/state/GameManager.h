@@ -23,9 +23,16 @@ class GameManager : public rt::ComponentOf<GameManager> {
   LevelType Mode = LevelType::Strips;
   int Shapes_level = 0;
   int Strips_Level = 0;
+  // Of those, the levels shipped as files; the rest (endless) the generator makes when they are played.
+  int Shapes_Shipped = 0;
+  int Strips_Shipped = 0;
   std::string SceneName;
   bool isLoadAd = false;
   int LevelNo = 0;
+  // When set, the level template played instead of the family's numbered one
+  // (a level of the check set, the daily puzzle): its win unlocks nothing, and
+  // its Next goes home.
+  std::string LevelTemplate;
   rt::Ref<rt::Object> Shop;
   Shop_Type Shop_Open = Shop_Type::Bomb;
   rt::Ref<rt::Object> Setting_Pannel;
@@ -36,6 +43,7 @@ class GameManager : public rt::ComponentOf<GameManager> {
   // The level count of the family being played.
   int LevelCount() const { return Mode == LevelType::Shapes ? Shapes_level : Strips_Level; }
   int LevelCount(LevelType family) const { return family == LevelType::Shapes ? Shapes_level : Strips_Level; }
+  int ShippedCount() const { return Mode == LevelType::Shapes ? Shapes_Shipped : Strips_Shipped; }
   // The family's saved unlock progress ("Unlock_Levels" + family), held to
   // its levels (0 to count - 1); a saved value outside them is told once in the log.
   int UnlockedLevel(LevelType family) const;

@@ -41,6 +41,9 @@ struct SaveKeys {
   static constexpr const char* CurrentStreak = "currentStreak";
   static constexpr const char* LastClaimTime = "lastClaimTime";
   static constexpr const char* LastClaimMoment = "lastClaimMoment";
+  // The daily puzzle: the day (since 1970-01-01) last solved, and the run of days solved in a row.
+  static constexpr const char* DailyPuzzleDay = "DailyPuzzle_Day";
+  static constexpr const char* DailyPuzzleStreak = "DailyPuzzle_Streak";
   static constexpr const char* BG = "BG";
   static constexpr const char* Board = "Board";
   static constexpr const char* Screw = "Screw";

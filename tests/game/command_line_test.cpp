@@ -104,14 +104,14 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreRefusedWithOneLine) {
       {"--headless --autoplay yes", "--autoplay takes no value"},
       {"--headless --level", "--level needs a value"},
       {"--headless --frames many", "--frames needs a whole number"},
-      {"--headless --level strips:999", "Strips has 100 levels (1 to 100)"},
-      {"--headless --level shapes:0", "Shapes has 100 levels (1 to 100)"},
-      {"--headless --level rings:1", "--level wants strips:N or shapes:N"},
+      {"--headless --level strips:999", "Strips has 200 levels (1 to 200)"},
+      {"--headless --level shapes:0", "Shapes has 200 levels (1 to 200)"},
+      {"--headless --level rings:1", "--level wants strips:N, shapes:N or check:N"},
       // Every number whole and in range: nothing after it, no wrap, no default.
-      {"--headless --frames 1 --level strips:1abc", "Strips has 100 levels (1 to 100)"},
-      {"--headless --frames 1 --level strips:4294967297", "Strips has 100 levels (1 to 100)"},
-      {"--headless --frames 1 --level strips:", "Strips has 100 levels (1 to 100)"},
-      {"--headless --frames 1 --level strips:+2", "Strips has 100 levels (1 to 100)"},
+      {"--headless --frames 1 --level strips:1abc", "Strips has 200 levels (1 to 200)"},
+      {"--headless --frames 1 --level strips:4294967297", "Strips has 200 levels (1 to 200)"},
+      {"--headless --frames 1 --level strips:", "Strips has 200 levels (1 to 200)"},
+      {"--headless --frames 1 --level strips:+2", "Strips has 200 levels (1 to 200)"},
       {"--headless --frames 2147483648", "--frames needs a whole number of frames (0 to 2147483647)"},
       {"--headless --frames 12x", "--frames needs a whole number"},
       {"--headless --seed 18446744073709551616", "--seed needs a whole number"},
@@ -122,6 +122,7 @@ TEST(CommandLine, UnknownFlagsAndBadValuesAreRefusedWithOneLine) {
       // Given twice: which one was meant?
       {"--headless --frames 1 --level strips:2 --level strips:3", "--level is given twice"},
       {"--headless --frames 1 --frames 2", "--frames is given twice"},
+      {"--headless --level check:25", "the check set has 24 levels (1 to 24)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);

@@ -45,9 +45,11 @@
 
 namespace {
 
-rt::RuntimeConfig Config() {
+// The shipped families only (no endless levels past them) unless a test asks.
+rt::RuntimeConfig Config(int endless = 0) {
   rt::RuntimeConfig c;
   c.settings.Load(rt::AssetPath("settings.json"));
+  c.settings.Set("levels.endless", endless);
   return c;
 }
 
@@ -754,6 +756,65 @@ TEST(ResultPanels, TheCardsLeaveTheTopBarAndTheCoinCounterInSightAndHideThePower
       GameManager::Instance = nullptr;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Past the family's last shipped level the next ones are made by the
+// generator, numbered on: the last shipped win unlocks the first of them, Next
+// opens it, the gameplay screen makes it over several frames (its progress on
+// the message card), then plays it; its win unlocks the one after.
+TEST(Endless, LevelsPastTheLastShippedOneAreMadeNumberedOnAndUnlockedLikeTheOthers) {
+  rt::Log::SetConsole(false);
+  GameManager::Instance = nullptr;
+  rt::RuntimeConfig config = Config(3);
+  rt::Runtime runtime(std::move(config));
+  rt::Device::Of(runtime).SetScreenSize({1080, 1920});
+  rt::UiSystem::Install(runtime);
+  rt::AddPhysics(runtime);
+  LevelBuilder::Install(runtime);
+  RegisterScreens(runtime);
+  rt::HeadlessDriver driver(runtime);
+  SharedObjects::EnsureGameManager(runtime);
+  const int shipped = runtime.settings().Int("levels.strips", 0);
+  ASSERT_EQ(GameManager::Instance->LevelCount(LevelType::Strips), shipped + 3);
+  const std::string key = SaveKeys::UnlockLevels(LevelType::Strips);
+  runtime.store().SetInt(key, shipped - 1);
+  GameManager::Instance->Mode = LevelType::Strips;
+  GameManager::Instance->LevelNo = shipped - 1;
+  auto started = [&] {
+    LevelController* lc = nullptr;
+    driver.RunUntil([&] { return (lc = runtime.FindComponent<LevelController>()) && lc->started(); }, 2);
+    return lc;
+  };
+  runtime.LoadScreen("GamePlay");
+  LevelController* lc = started();
+  ASSERT_TRUE(lc && lc->currentLevel);
+  lc->LevelDone(true);
+  EXPECT_EQ(runtime.store().GetInt(key), shipped);
+  lc->LevelLoad(true);
+  lc = started();
+  ASSERT_TRUE(lc);
+  EXPECT_EQ(lc->levelIndex, shipped);
+  EXPECT_FALSE(lc->currentLevel);  // being made
+  EXPECT_TRUE(lc->LevelError->activeSelf());
+  EXPECT_NE(lc->LevelErrorText->text.find("Making level " + std::to_string(shipped + 1)), std::string::npos);
+  int frames = 0;
+  while (!lc->currentLevel && frames < 3000) {
+    driver.Frame();
+    ++frames;
+  }
+  ASSERT_TRUE(lc->currentLevel);
+  EXPECT_GT(frames, 1);
+  EXPECT_FALSE(lc->LevelError->activeSelf());
+  EXPECT_EQ(lc->LevelNo->text, "LEVEL " + std::to_string(shipped + 1));
+  EXPECT_GT(lc->currentLevel->Par, 0);
+  EXPECT_TRUE(lc->timerIsRunning);
+  lc->LevelDone(true);
+  EXPECT_EQ(runtime.store().GetInt(key), shipped + 1);
+  GameManager::Instance = nullptr;
 }
 
 }  // namespace

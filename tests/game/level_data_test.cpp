@@ -238,14 +238,34 @@ TEST(LevelData, EveryShippedLevelReadsAndHasAWinningSequence) {
       ASSERT_TRUE(rt::ReadTextFile(path, text));
       LevelData d;
       ASSERT_TRUE(LevelData::Parse(text, d, error)) << path << ": " << error;
-      EXPECT_TRUE(LevelSolver(d).Solve().solved) << path;
-      EXPECT_GE(d.par, 1) << path << " carries no par";
+      // The generator's par is the fewest moves, found within its search budget.
+      SolverResult r = LevelSolver(d).SolveShortest(200'000);
+      EXPECT_TRUE(r.solved) << path;
+      EXPECT_EQ(static_cast<int>(r.moves.size()), d.par) << path;
       ++files;
       checkSet += d.checkSet ? 1 : 0;
+      // Every level of a family carries its par and rating from the generator.
+      EXPECT_GE(d.par, 1) << path;
+      EXPECT_GE(d.difficulty, 0) << path;
     }
-    EXPECT_GE(checkSet, 1) << family << " ships no level built from the check set";
+    // The check set stands outside the families' progression.
+    EXPECT_EQ(checkSet, 0) << family << " ships levels built from the check set in its progression";
   }
-  EXPECT_GE(files, 20);
+  EXPECT_GE(files, 200);
+  // ... as a set of its own, every level of it built from the check set and winnable.
+  int check = 0;
+  for (int n = 1;; ++n) {
+    std::string path = rt::AssetPath("Prefebs/Levels/Check/Level" + std::to_string(n) + ".json");
+    if (!fs::exists(path)) break;
+    std::string text, error;
+    ASSERT_TRUE(rt::ReadTextFile(path, text));
+    LevelData d;
+    ASSERT_TRUE(LevelData::Parse(text, d, error)) << path << ": " << error;
+    EXPECT_TRUE(d.checkSet) << path;
+    EXPECT_TRUE(LevelSolver(d).Solve().solved) << path;
+    ++check;
+  }
+  EXPECT_GE(check, 1);
 }
 
 // The level map and the next-level button go as far as the settings say: as

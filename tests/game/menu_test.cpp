@@ -28,6 +28,10 @@
 #include "platform/ui/swipe_menu.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "game/play/DailyPuzzle.h"
+#include "game/play/DailyPuzzleCard.h"
+#include "platform/ui/text.h"
+#include "platform/ui/button.h"
 
 namespace {
 
@@ -212,6 +216,7 @@ TEST_F(Menu, TheTwoFamiliesKeepTheirOwnProgressAndPointer) {
 // the list fills the view; the last level stays highlighted once won again.
 TEST_F(Menu, TheNewestLevelIsInViewAnywhereInALongList) {
   runtime.settings().Set("levels.strips", 120);
+  runtime.settings().Set("levels.endless", 0);
   MainMenu* menu = Open();
   ASSERT_EQ(Map()->LevelButtons.size(), 120u);
   for (int newest : {57, 0, 1, 118, 119}) {  // the first on the first showing of the map
@@ -456,6 +461,46 @@ TEST_F(Menu, AfterWinningLevelThreeTheMapOpensLevelFour) {
   ASSERT_TRUE(lc);
   EXPECT_EQ(lc->levelIndex, 3);
   EXPECT_EQ(GameManager::Instance->LevelNo, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The daily puzzle on the home panel: made over several frames with its
+// progress shown, then a tap plays it; its win counts the day once, and the
+// streak runs on over consecutive days and starts again after a gap.
+TEST_F(Menu, TheDailyPuzzleIsMadeOverFramesThenPlayedAndItsWinKeepsAStreak) {
+  Open();
+  rt::Object* button = runtime.FindObject("DailyPuzzle");
+  ASSERT_NE(button, nullptr);
+  DailyPuzzleCard* card = button->GetComponent<DailyPuzzleCard>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->ready());
+  EXPECT_NE(card->Label->text.find("making it"), std::string::npos) << card->Label->text;
+  int frames = 0;
+  while (!card->ready() && frames < 2000) {
+    driver.Frame();
+    ++frames;
+  }
+  ASSERT_TRUE(card->ready());
+  EXPECT_GT(frames, 1);
+  const int today = DailyPuzzleCard::Today(runtime);
+  EXPECT_TRUE(runtime.templates().Has(DailyPuzzle::TemplatePath(today)));
+  rt::Click(*button->GetComponent<rt::Button>());
+  EXPECT_EQ(GameManager::Instance->SceneName, "GamePlay");
+  EXPECT_EQ(GameManager::Instance->LevelTemplate, DailyPuzzle::TemplatePath(today));
+
+  struct Case {
+    int day;
+    int coins;   // what the win pays on top of the level's
+    int streak;  // afterwards
+  };
+  const Case cases[] = {{100, 100, 1}, {100, 0, 1}, {101, 120, 2}, {102, 140, 3}, {105, 100, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DailyPuzzleCard::Won(runtime.store(), c.day), c.coins) << c.day;
+    EXPECT_EQ(runtime.store().GetInt(SaveKeys::DailyPuzzleStreak), c.streak) << c.day;
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct Case {
 // each), every tenth, and the last.
 std::vector<Case> ShippedLevels() {
   std::vector<Case> out;
-  for (const char* family : {"Strips", "Shapes"}) {
+  for (const char* family : {"Strips", "Shapes", "Check"}) {
     const int count = ShippedLevelCount(family);
     for (int n = 1; n <= count; ++n)
       if (!kSanitized || n <= 5 || n % 10 == 0 || n == count) out.push_back({family, n});
@@ -57,6 +57,9 @@ TEST_P(Replay, TheSolversTapsClearTheLevel) {
   SharedObjects::EnsureGameManager(runtime);
   GameManager::Instance->Mode = std::string(GetParam().family) == "Shapes" ? LevelType::Shapes : LevelType::Strips;
   GameManager::Instance->LevelNo = GetParam().number - 1;
+  // The check set is played by its own template path, outside the families.
+  const bool check = std::string(GetParam().family) == "Check";
+  if (check) GameManager::Instance->LevelTemplate = "Prefebs/Levels/Check/Level" + std::to_string(GetParam().number);
   Autoplay* autoplay = runtime.CreateObject("Autoplay")->AddComponent<Autoplay>([](Autoplay& a) { a.quitWhenDone = false; });
   rt::LogCapture log;
   runtime.LoadScreen("GamePlay");
@@ -69,9 +72,12 @@ TEST_P(Replay, TheSolversTapsClearTheLevel) {
   // autoplay plays the solver's sequence, so the two agree.
   std::string text;
   LevelData data;
-  ASSERT_TRUE(rt::ReadTextFile(rt::AssetPath(LevelController::LevelPath(GameManager::Instance->Mode == LevelType::Shapes,
-                                                                        GetParam().number - 1) + ".json"),
-                               text));
+  ASSERT_TRUE(rt::ReadTextFile(
+      rt::AssetPath((check ? GameManager::Instance->LevelTemplate
+                           : LevelController::LevelPath(GameManager::Instance->Mode == LevelType::Shapes,
+                                                        GetParam().number - 1)) +
+                    ".json"),
+      text));
   ASSERT_TRUE(LevelData::Parse(text, data, error)) << error;
   LevelController* lc = runtime.FindComponent<LevelController>();
   ASSERT_NE(lc, nullptr);
