@@ -44,6 +44,10 @@ class TextureCache {
   TextureRef Find(const std::string& key);
   // Every cached texture whose key starts so (diagnostics, tests).
   std::vector<TextureRef> WithPrefix(const std::string& prefix) const;
+  // Drops the textures made from `file` (every size and variant) and that it
+  // failed: the next ask reads it again (the browser build fetches some art
+  // when first shown and draws a stand-in until it arrives).
+  void Forget(const std::string& file);
   // Uploads an image as a texture (not cached).
   TextureRef Upload(const Bitmap& image, const std::string& key) const;
 
