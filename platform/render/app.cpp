@@ -182,7 +182,7 @@ namespace {
 // The browser calls one frame per animation frame, with real time between
 // them. A frame that looks like the last one is neither drawn nor presented
 // (the canvas keeps its picture); after a few of those in a row the loop runs
-// on a timer at the idle wait instead of every animation frame, and a tap, a
+// on a timer (the idle wait, 0.1 s at least) instead of every animation frame, and a tap, a
 // key or a resize (sf_wake, from the page) or a drawn frame brings it back.
 struct BrowserLoop {
   App* app;
@@ -241,9 +241,11 @@ int App::Run() {
 #ifdef __EMSCRIPTEN__
   // Never returns: main's locals stay as they are while the page runs frames.
   render_->SetSkipUnchangedFrames(true);
+  // Resting, the page wakes the loop on input itself, so the timer only
+  // serves clocks (the countdown): a tenth of a second at least.
   static BrowserLoop loop{this, &runtime_, render_, emscripten_get_now(),
-                          static_cast<int>(std::lround(std::clamp(
-                              runtime_.settings().Float("render.idleWaitSeconds", 0.05f), 0.0f, 1.0f) * 1000.0f))};
+                          std::max(100, static_cast<int>(std::lround(std::clamp(
+                              runtime_.settings().Float("render.idleWaitSeconds", 0.05f), 0.0f, 1.0f) * 1000.0f)))};
   browserLoop = &loop;
   emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
 #endif

@@ -95,6 +95,7 @@ void Arrived(const char* path) {
   if (name.compare(0, dir.size(), dir) == 0) name = name.substr(dir.size());
   const std::string svg = name.substr(0, name.find('@'));
   Log::Write("render: " + name + " arrived");
+  EM_ASM({ window.sfArtArrived = (window.sfArtArrived || 0) + 1; });
   if (rt::Runtime* runtime = PageRuntime())
     if (auto* render = runtime->GetSystem<RenderSystem>()) {
       render->backend().textures().Forget(svg);

@@ -282,6 +282,21 @@ async function main() {
     console.log('  skip this Chromium cannot lose a WebGL context on purpose');
   }
 
+  // Another background chosen (as in the Skins panel): fetched when first
+  // shown, drawn at once with its stand-in, then sharp once it has come.
+  const fetchedBefore = server.requests.filter((r) => r.path.includes('/art-')).length;
+  await p.page.evaluate(() => Module.ccall('sf_debug_set_int', 'number', ['string', 'number'], ['BG', 2]));
+  await p.page.waitForFunction(() => !window.sfSaves.state().busy, { timeout: 10000 });
+  await p.page.reload({ waitUntil: 'load' });
+  await p.firstFrame();
+  s = await p.toMenu();
+  const arrived = await p.page.waitForFunction(() => window.sfArtArrived > 0, { timeout: 20000 }).then(() => true, () => false);
+  const fetched = server.requests.filter((r) => r.path.includes('/art-')).map((r) => r.path.replace(/.*\//, ''));
+  check(arrived && fetched.length > fetchedBefore, `a chosen skin's background is fetched when first shown (${fetched.slice(fetchedBefore).join(', ')})`);
+  await sleep(500);
+  await p.drawn('other-background');
+  await p.page.evaluate(() => Module.ccall('sf_debug_set_int', 'number', ['string', 'number'], ['BG', 0]));
+
   s = await p.openMap();
   s = await p.openLevel(2);
   check(s.level.family === 'Strips' && s.level.number === 2, `the unlocked level 2 opens from the map (${s.level.family} ${s.level.number})`);

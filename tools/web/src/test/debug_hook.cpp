@@ -140,3 +140,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sf_debug_state() {
   out = j.dump();
   return out.c_str();
 }
+
+// The test sets a saved key as a player's choice would (a skin picked in the Skins panel).
+extern "C" EMSCRIPTEN_KEEPALIVE int sf_debug_set_int(const char* key, int value) {
+  rt::Runtime* runtime = PageRuntime();
+  if (!runtime || !key) return 0;
+  runtime->store().SetInt(key, value);
+  return 1;
+}
