@@ -191,6 +191,8 @@ struct BrowserLoop {
   double last;
   int idleWaitMs;
   int skipped = 0;
+  int changed = 0;  // frames drawn in a row (rehearsing), or drawn unrehearsed
+  bool rehearsing = true;
   bool resting = false;
   bool first = true;
 };
@@ -224,6 +226,21 @@ void BrowserFrame(void* arg) {
   }
   loop->skipped = loop->render->lastFrameSkipped() ? loop->skipped + 1 : 0;
   if (loop->idleWaitMs > 0) SetResting(*loop, loop->skipped >= kFramesBeforeRest);
+  // A screen that changes every frame (an endless animation) is not
+  // rehearsed for a while: every frame is drawn anyway, and the rehearsal
+  // would only double the work. Then it is looked at again.
+  if (loop->rehearsing) {
+    loop->changed = loop->render->lastFrameSkipped() ? 0 : loop->changed + 1;
+    if (loop->changed >= kFramesBeforeRest * 4) {
+      loop->rehearsing = false;
+      loop->changed = 0;
+      loop->render->SetSkipUnchangedFrames(false);
+    }
+  } else if (++loop->changed >= kFramesBeforeRest * 4) {
+    loop->rehearsing = true;
+    loop->changed = 0;
+    loop->render->SetSkipUnchangedFrames(true);
+  }
 }
 }  // namespace
 
