@@ -5,8 +5,9 @@
 // browser's processes use together on each idle screen over 15 s.
 //
 //   node figures.mjs measure SHIPPED_SITE TEST_SITE OUT.json LABEL
-//   node figures.mjs table DOC.md BEFORE.json AFTER.json
-//        (writes the tables between "<!-- figures -->" and "<!-- /figures -->")
+//   node figures.mjs table DOC.md BEFORE.json AFTER.json [MORE.json...]
+//        (writes the tables between "<!-- figures -->" and "<!-- /figures -->",
+//        one column a run, in the order given)
 import { readFile, writeFile } from 'node:fs/promises';
 import { serveSite } from '../serve.mjs';
 import { launch, player, browserCpuSeconds, sleep } from './harness.mjs';
@@ -22,7 +23,9 @@ async function transferred(site) {
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     const names = new Map(), bytes = new Map();
-    cdp.on('Network.requestWillBeSent', (e) => names.set(e.requestId, new URL(e.request.url).pathname.slice(1) || 'index.html'));
+    cdp.on('Network.requestWillBeSent', (e) => {
+      if (/^https?:/.test(e.request.url)) names.set(e.requestId, new URL(e.request.url).pathname.slice(1) || 'index.html');
+    });
     cdp.on('Network.loadingFinished', (e) => {
       const n = names.get(e.requestId);
       if (n) bytes.set(n, (bytes.get(n) || 0) + e.encodedDataLength);
@@ -106,13 +109,16 @@ async function measureAll([shipped, test, outFile, label]) {
 const kb = (n) => n.toLocaleString('en-US');
 const ms = (n) => (n === undefined ? '–' : `${kb(n)} ms`);
 
-function tables(before, after) {
+function tables(runs) {
   const lines = [];
-  const runs = [before, after];
-  lines.push(`Measured by \`tools/web/test/figures.mjs\`: before (${before.label}, ${before.when.slice(0, 16)}Z) and after (${after.label}, ${after.when.slice(0, 16)}Z).`, '');
+  lines.push('Measured by `tools/web/test/figures.mjs`: ' + runs.map((r) => `${r.label} at ${r.when.slice(0, 16)}Z`).join(', ') + '.', '');
+  const seen = new Set();
   for (const r of runs) {
+    const files = JSON.stringify(r.files);
+    if (seen.has(files)) continue;  // the same site measured again
+    seen.add(files);
     lines.push(`**Transferred on a first visit, ${r.label}** (up to 5 s after the first frame)`, '', '| file | bytes |', '|---|---|');
-    for (const f of r.files) lines.push(`| \`${f.name}\` | ${kb(f.bytes)} |`);
+    for (const f of r.files.filter((f) => !f.name.includes('://'))) lines.push(`| \`${f.name}\` | ${kb(f.bytes)} |`);
     lines.push(`| **all** | **${kb(r.files.reduce((s, f) => s + f.bytes, 0))}** |`, '');
   }
   lines.push('**Times from navigation** (first frame / the menu takes taps; a first visit includes tapping Accept on the consent form and the splash)', '');
@@ -126,26 +132,26 @@ function tables(before, after) {
       }).join(' | ') + ' |');
   lines.push('', `**Idle CPU** (the browser's processes together, % of one core over ${IDLE_SECONDS} s)`, '');
   lines.push('| screen | ' + runs.map((r) => r.label).join(' | ') + ' |', '|---|' + runs.map(() => '---|').join(''));
-  for (const screen of Object.keys(before.idle))
+  for (const screen of Object.keys(runs[0].idle))
     lines.push(`| ${screen} | ` + runs.map((r) => `${r.idle[screen] ?? '–'} %`).join(' | ') + ' |');
   return lines.join('\n');
 }
 
-async function writeTable([doc, beforeFile, afterFile]) {
-  const before = JSON.parse(await readFile(beforeFile, 'utf8'));
-  const after = JSON.parse(await readFile(afterFile, 'utf8'));
+async function writeTable([doc, ...files]) {
+  const runs = [];
+  for (const f of files) runs.push(JSON.parse(await readFile(f, 'utf8')));
   const text = await readFile(doc, 'utf8');
   const start = '<!-- figures -->', end = '<!-- /figures -->';
   const a = text.indexOf(start), b = text.indexOf(end);
   if (a < 0 || b < a) throw new Error(`${doc} has no ${start} ... ${end}`);
-  await writeFile(doc, text.slice(0, a + start.length) + '\n' + tables(before, after) + '\n' + text.slice(b));
+  await writeFile(doc, text.slice(0, a + start.length) + '\n' + tables(runs) + '\n' + text.slice(b));
 }
 
 const [mode, ...rest] = process.argv.slice(2);
 if (mode === 'measure' && rest.length === 4) await measureAll(rest);
-else if (mode === 'table' && rest.length === 3) await writeTable(rest);
+else if (mode === 'table' && rest.length >= 3) await writeTable(rest);
 else {
-  console.error('usage: node figures.mjs measure SHIPPED_SITE TEST_SITE OUT.json LABEL | table DOC.md BEFORE.json AFTER.json');
+  console.error('usage: node figures.mjs measure SHIPPED_SITE TEST_SITE OUT.json LABEL | table DOC.md BEFORE.json AFTER.json [MORE.json...]');
   process.exit(2);
 }
 process.exit(0);
