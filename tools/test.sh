@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (optimised with warnings as
 # errors, then with AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# every test in both builds.
+# every test in both builds; then builds the browser version (warnings as
+# errors) and runs its browser test.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 tools/bootstrap.sh
@@ -50,3 +51,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSF_SANITIZ
 cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== browser build (emcc, warnings as errors) and its test (headless Chromium)"
+# The libraries and the art are kept in ~/.cache/screwfall between runs.
+SF_WEB_JOBS=${SF_WEB_JOBS:-$jobs} tools/web.sh --test

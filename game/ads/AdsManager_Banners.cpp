@@ -256,7 +256,7 @@ void AdsManager::MediumBannerLowHandlers() {
     isMediumBannerLoaded = false;
     ScheduleReArm(kMediumBanner);
   });
-  view->OnAdFullScreenContentOpened.Add(this, "medium.low.opened", [this] {
+  view->OnAdFullScreenContentOpened.Add(this, "medium.low.opened", [] {
     if (Big_Banner_LE) Report(AdEvents::MediumBanner_Displayed_LowEcpm);
   });
 }

@@ -20,6 +20,9 @@ std::string Resolve(const std::string& path) {
   if (std::filesystem::is_regular_file(path, ec)) return path;
   const std::string inAssets = AssetPath(path);
   if (std::filesystem::is_regular_file(inAssets, ec)) return inAssets;
+  // A build that ships its sounds compressed has "x.ogg" where the game names "x.wav".
+  if (const size_t n = path.size(); n > 4 && path.compare(n - 4, 4, ".wav") == 0)
+    return Resolve(path.substr(0, n - 4) + ".ogg");
   return {};
 }
 

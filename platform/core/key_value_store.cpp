@@ -290,6 +290,14 @@ int KeyValueStore::CopyIntoMemory(sqlite3* from) {
   return copied ? impl_->Count() : -1;
 }
 
+void KeyValueStore::ReportNotKept(const std::string& why) {
+  if (!notKept_.empty()) return;
+  notKept_ = why;
+  if (notice_ == Notice::None) notice_ = Notice::NotSaved;
+  Log::Write("Store: " + (file_.empty() ? std::string("the save") : file_) + " is not kept past this run (" + why +
+             "); progress is kept in memory until the game closes");
+}
+
 void KeyValueStore::KeepInMemory(const std::string& why, bool fromOpenConnection) {
   int keys = -1;
   bool stale = false;  // read from the file alone, which may lag behind its write-ahead log
@@ -596,7 +604,8 @@ void KeyValueStore::StartAfreshFromDamaged(const std::string& reason, bool atOpe
 bool KeyValueStore::Open(const std::string& file, float busySeconds) {
   file_ = file;
   saving_ = false;
-  notice_ = Notice::None;
+  // Storage told before the save was opened to keep nothing still keeps nothing.
+  notice_ = notKept_.empty() ? Notice::None : Notice::NotSaved;
   recovered_ = 0;
   waiting_ = false;
   unreadBase_ = false;

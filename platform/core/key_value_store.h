@@ -82,6 +82,11 @@ class KeyValueStore {
     Recovered,  // the save was damaged; what could be read was kept
   };
   Notice notice() const { return notice_; }
+  // The writes land but will not outlive this run (the browser's storage
+  // refused them or is missing): the player hears NotSaved, as for a file
+  // that can't be written, also when told before Open; a damaged save's
+  // notice is not replaced. One log line.
+  void ReportNotKept(const std::string& why);
   int recoveredKeys() const { return recovered_; }
 
   // A group of writes that land together or not at all:
@@ -182,6 +187,7 @@ class KeyValueStore {
   bool sideFileFailed_ = false;
   mutable std::set<std::string> convertedKeys_;
   Notice notice_ = Notice::None;
+  std::string notKept_;  // why storage keeps nothing past the run (ReportNotKept)
   int recovered_ = 0;
   mutable std::set<std::string> clampedKeys_;
 };

@@ -111,6 +111,7 @@ void App::PumpEvents() {
           render_->Invalidate();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           render_->backend().RefreshOutput();
+          render_->Invalidate();  // a resized canvas is blank until drawn
           input_->PushResize(render_->outputSize());
         }
         break;
@@ -177,13 +178,33 @@ void App::PumpEvents() {
 
 #ifdef __EMSCRIPTEN__
 namespace {
-// The browser calls one frame per animation frame, with real time between them.
+// The browser calls one frame per animation frame, with real time between
+// them. A frame that looks like the last one is neither drawn nor presented
+// (the canvas keeps its picture); after a few of those in a row the loop runs
+// on a timer (the idle wait, 0.1 s at least) instead of every animation frame, and a tap, a
+// key or a resize (sf_wake, from the page) or a drawn frame brings it back.
 struct BrowserLoop {
   App* app;
   Runtime* runtime;
+  RenderSystem* render;
   double last;
+  int idleWaitMs;
+  int skipped = 0;
+  int changed = 0;  // frames drawn in a row (rehearsing), or drawn unrehearsed
+  bool rehearsing = true;
+  bool resting = false;
   bool first = true;
 };
+BrowserLoop* browserLoop = nullptr;
+// Skipped frames in a row before the loop rests.
+constexpr int kFramesBeforeRest = 8;
+
+void SetResting(BrowserLoop& loop, bool rest) {
+  if (rest == loop.resting) return;
+  loop.resting = rest;
+  if (rest) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, loop.idleWaitMs);
+  else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
 
 void BrowserFrame(void* arg) {
   auto* loop = static_cast<BrowserLoop*>(arg);
@@ -193,21 +214,55 @@ void BrowserFrame(void* arg) {
     return;
   }
   const double now = emscripten_get_now();
-  loop->runtime->Step(static_cast<float>((now - loop->last) / 1000.0));
+  double delta = (now - loop->last) / 1000.0;
+  // A long gap is the loop having been paused (a hidden tab): game time stood still.
+  if (delta > 0.25) delta = 1.0 / 60.0;
+  loop->runtime->Step(static_cast<float>(delta));
   loop->last = now;
   if (loop->first) {
     loop->first = false;
     EM_ASM({ if (Module.sfFirstFrame) Module.sfFirstFrame(); });
   }
+  loop->skipped = loop->render->lastFrameSkipped() ? loop->skipped + 1 : 0;
+  if (loop->idleWaitMs > 0) SetResting(*loop, loop->skipped >= kFramesBeforeRest);
+  // A screen that changes every frame (an endless animation) is not
+  // rehearsed for a while: every frame is drawn anyway, and the rehearsal
+  // would only double the work. Then it is looked at again.
+  if (loop->rehearsing) {
+    loop->changed = loop->render->lastFrameSkipped() ? 0 : loop->changed + 1;
+    if (loop->changed >= kFramesBeforeRest * 4) {
+      loop->rehearsing = false;
+      loop->changed = 0;
+      loop->render->SetSkipUnchangedFrames(false);
+    }
+  } else if (++loop->changed >= kFramesBeforeRest * 4) {
+    loop->rehearsing = true;
+    loop->changed = 0;
+    loop->render->SetSkipUnchangedFrames(true);
+  }
 }
 }  // namespace
+
+// The page's input listeners call this: the next frame comes at the next
+// animation frame, not after the idle wait.
+extern "C" EMSCRIPTEN_KEEPALIVE void sf_wake() {
+  if (!browserLoop) return;
+  browserLoop->skipped = 0;
+  SetResting(*browserLoop, false);
+}
 #endif
 
 int App::Run() {
   if (!render_) return 1;
 #ifdef __EMSCRIPTEN__
   // Never returns: main's locals stay as they are while the page runs frames.
-  static BrowserLoop loop{this, &runtime_, emscripten_get_now()};
+  render_->SetSkipUnchangedFrames(true);
+  // Resting, the page wakes the loop on input itself, so the timer only
+  // serves clocks (the countdown): a tenth of a second at least.
+  static BrowserLoop loop{this, &runtime_, render_, emscripten_get_now(),
+                          std::max(100, static_cast<int>(std::lround(std::clamp(
+                              runtime_.settings().Float("render.idleWaitSeconds", 0.05f), 0.0f, 1.0f) * 1000.0f)))};
+  browserLoop = &loop;
   emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
 #endif
   const std::string screenshot = ExtraOption(options_, "--screenshot");

@@ -189,6 +189,22 @@ bool TextureCache::Make(const Recipe& r) {
   return true;
 }
 
+void TextureCache::Forget(const std::string& file) {
+  failed_.erase(file);
+  svgSize_.erase(file);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const std::string& key = it->first;
+    const bool made = key.compare(0, file.size(), file) == 0 &&
+                      (key.size() == file.size() || key[file.size()] == '@' || key[file.size()] == '#');
+    if (made) {
+      bytes_ -= BytesOf(*it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void TextureCache::EndFrame() {
   ++frame_;
   if (bytes_ <= keepBytes) return;

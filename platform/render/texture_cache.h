@@ -49,6 +49,10 @@ class TextureCache {
   std::vector<TextureRef> WithPrefix(const std::string& prefix) const;
   // Caches a texture made elsewhere (drawn into on the renderer).
   TextureRef Adopt(const std::string& key, TextureRef texture);
+  // Drops the textures made from `file` (every size and variant) and that it
+  // failed: the next ask reads it again (the browser build fetches some art
+  // when first shown and draws a stand-in until it arrives).
+  void Forget(const std::string& file);
   // Uploads an image as a texture (not cached).
   TextureRef Upload(const Bitmap& image, const std::string& key) const;
 

@@ -90,6 +90,11 @@ TEST_F(AudioTest, ClipsKnowTheirLength) {
   auto music = rt::AudioClip::Load("sound/music_menu.ogg");
   ASSERT_TRUE(music);
   EXPECT_NEAR(music->length(), 64.0f, 0.05f);
+  // A build that ships its sounds compressed: the ".wav" the game names is found as ".ogg".
+  std::filesystem::copy_file(rt::AssetPath("sound/music_menu.ogg"), dir_ / "tune.ogg");
+  auto shipped = rt::AudioClip::Load((dir_ / "tune.wav").string());
+  ASSERT_TRUE(shipped);
+  EXPECT_NEAR(shipped->length(), 64.0f, 0.05f);
 
   rt::LogCapture log;
   EXPECT_EQ(rt::AudioClip::Load("sound/no_such_clip.wav"), nullptr);

@@ -152,6 +152,14 @@ class Holder {
   int release_[2] = {-1, -1};
 };
 
+// Junk over the fourth page of a save made with MakeSave(file, 400).
+void Damage(const std::string& file) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(4096 * 3);
+  const std::string junk(3000, '\xA5');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
 class StoreFaults : public ::testing::Test {
  protected:
   StoreFaults() {
@@ -257,12 +265,7 @@ TEST_F(StoreFaults, EachClassIsToldApartAndNoSaveIsLost) {
 // back, with its value, into the fresh store, and the player is told once.
 TEST_F(StoreFaults, ADamagedSaveGivesBackEveryKeyThatCanStillBeRead) {
   MakeSave(file, 400);
-  {
-    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(4096 * 3);
-    const std::string junk(3000, '\xA5');
-    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-  }
+  Damage(file);
   rt::LogCapture log;
   rt::KeyValueStore s;
   EXPECT_TRUE(s.Open(file));
@@ -330,6 +333,40 @@ TEST_F(StoreFaults, AFileThatStopsTakingWritesMidRunLeavesTheRunInMemory) {
   rt::KeyValueStore third;
   ASSERT_TRUE(third.Open(file));
   EXPECT_EQ(third.GetInt("CoinCounter"), 5);
+}
+
+// Storage that keeps nothing past the run (the browser's refused or full):
+// the store is told, the player hears NotSaved once, writes go on landing,
+// and a damaged save's notice is not replaced by it.
+TEST_F(StoreFaults, StorageThatKeepsNothingPastTheRunIsToldAsNotSaved) {
+  MakeSave(file);
+  rt::LogCapture log;
+  rt::KeyValueStore s;
+  ASSERT_TRUE(s.Open(file));
+  ASSERT_EQ(s.notice(), Notice::None);
+  s.ReportNotKept("IndexedDB is full");
+  s.ReportNotKept("IndexedDB is full");
+  EXPECT_EQ(s.notice(), Notice::NotSaved);
+  EXPECT_EQ(log.Count("Store: "), 1u);
+  EXPECT_TRUE(log.Contains("IndexedDB is full"));
+  s.SetInt("CoinCounter", 1300);
+  EXPECT_EQ(s.GetInt("CoinCounter"), 1300);
+  s.Close();
+
+  // Told before the save is opened (the browser's page knows first).
+  rt::KeyValueStore early;
+  early.ReportNotKept("this browser has no IndexedDB");
+  ASSERT_TRUE(early.Open((dir / "early.db").string()));
+  EXPECT_EQ(early.notice(), Notice::NotSaved);
+
+  const std::string other = (dir / "damaged.db").string();
+  MakeSave(other, 400);
+  Damage(other);
+  rt::KeyValueStore recovered;
+  recovered.Open(other);
+  ASSERT_EQ(recovered.notice(), Notice::Recovered);
+  recovered.ReportNotKept("IndexedDB is full");
+  EXPECT_EQ(recovered.notice(), Notice::Recovered) << "the notice already raised stays";
 }
 
 // Values another program stored beyond what the game holds read clamped, with

@@ -108,6 +108,25 @@ TEST(TextureCache, ArtAtItsOwnSizeIsReadOnce) {
   EXPECT_EQ(cache.svgFilesRead() - read, 1) << "only the 40 px high rasterisation reads the file again";
 }
 
+// Art that changed (or arrived) is made again at its next ask, every size of
+// it; other files keep their textures.
+TEST(TextureCache, ForgottenArtIsMadeAgain) {
+  RenderScene scene;
+  rt::RenderContext& ctx = scene.render->context();
+  rt::TextureCache& cache = scene.render->backend().textures();
+  rt::TextureRef small = ctx.LoadTexture("art/coin.svg", 32, 32);
+  rt::TextureRef big = ctx.LoadTexture("art/coin.svg", 64, 64);
+  rt::TextureRef other = ctx.LoadTexture("art/button_blue.svg", 40, 16);
+  ASSERT_TRUE(small && big && other);
+  const size_t bytes = cache.bytes();
+  const int before = cache.rasterised();
+  cache.Forget("art/coin.svg");
+  EXPECT_EQ(cache.bytes(), bytes - (32 * 32 + 64 * 64) * 4u);
+  EXPECT_NE(ctx.LoadTexture("art/coin.svg", 32, 32), small);
+  EXPECT_EQ(ctx.LoadTexture("art/button_blue.svg", 40, 16), other);
+  EXPECT_EQ(cache.rasterised() - before, 1);
+}
+
 TEST(TextureCache, DropsTexturesNobodyUsesAnyMore) {
   RenderScene scene;
   rt::TextureCache& cache = scene.render->backend().textures();

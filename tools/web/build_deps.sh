@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build with emcc, once, from the Debian
 # source packages that `tools/bootstrap.sh --web` unpacked:
-#   tools/web/build_deps.sh DEPS_DIR
-# DEPS_DIR/src/<package>/tree is the source, DEPS_DIR/prefix the install
-# (include/, lib/). A library whose DEPS_DIR/stamp/<name> exists is skipped.
+#   tools/web/build_deps.sh SRC_DIR DEPS_DIR
+# SRC_DIR/<package>/tree is the source, DEPS_DIR/prefix the install
+# (include/, lib/). A library whose DEPS_DIR/stamp/<name> exists is skipped;
+# the intermediate files (DEPS_DIR/build) go once every library is built.
 set -euo pipefail
-deps=$(mkdir -p "$1" && cd "$1" && pwd)
-src=$deps/src
+src=$(cd "$1" && pwd)
+deps=$(mkdir -p "$2" && cd "$2" && pwd)
 prefix=$deps/prefix
 stamps=$deps/stamp
 jobs=${SF_WEB_JOBS:-8}
@@ -100,3 +101,5 @@ if [ ! -f "$stamps/json" ]; then
   cp -r /usr/include/nlohmann "$prefix/include/nlohmann"
   touch "$stamps/json"
 fi
+
+rm -rf "$deps/build"

@@ -5,6 +5,14 @@
 // and a size asked for is cut from the nearest larger one. Generated shapes
 // (plates) are drawn here on the CPU: an even-odd fill with anti-aliased
 // edges, the vertical gradient, the inner rim and the blurred shadow.
+//
+// Backgrounds and boards a player sees only after choosing another skin stay
+// on the site ("remote-art.txt": the folder, then one PNG a line): the first
+// ask of one starts its download and draws the nearest size in the package
+// (a small stand-in) until it has arrived; then the textures made of that
+// file are dropped, so the next frame draws it sharp.
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,9 +20,20 @@
 #include <sstream>
 #include <vector>
 
+#include <filesystem>
+#include <set>
+#include <string>
+
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/core/settings.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/render_system.h"
+#include "platform/render/texture_cache.h"
 #include "platform/render/vector_raster.h"
+#include "tools/web/src/page_runtime.h"
+
+extern "C" void sf_wake();
 
 namespace rt {
 
@@ -47,6 +66,65 @@ const std::map<std::string, SvgEntry>& SvgTable() {
     return t;
   }();
   return table;
+}
+
+struct RemoteArt {
+  std::string base;                   // the site's folder, "art-<hash>/"
+  std::set<std::string> files;        // "art/x.svg@WxH.png"
+  std::map<std::string, double> asked;  // download started (or failed) at, ms
+};
+
+RemoteArt& Remote() {
+  static RemoteArt remote = [] {
+    RemoteArt r;
+    std::ifstream in(AssetPath("remote-art.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("base ", 0) == 0) r.base = line.substr(5);
+      else if (!line.empty()) r.files.insert(line);
+    }
+    return r;
+  }();
+  return remote;
+}
+
+void Arrived(const char* path) {
+  // "/assets/art/bg_candy.svg@1080x1920.png": its SVG's textures are made again.
+  std::string name = path;
+  const std::string dir = AssetDir() + "/";
+  if (name.compare(0, dir.size(), dir) == 0) name = name.substr(dir.size());
+  const std::string svg = name.substr(0, name.find('@'));
+  Log::Write("render: " + name + " arrived");
+  EM_ASM({ window.sfArtArrived = (window.sfArtArrived || 0) + 1; });
+  if (rt::Runtime* runtime = PageRuntime())
+    if (auto* render = runtime->GetSystem<RenderSystem>()) {
+      render->backend().textures().Forget(svg);
+      render->backend().textures().Forget(dir + svg);
+      render->Invalidate();
+    }
+  sf_wake();
+}
+
+void Missed(const char* path) { Log::Write(std::string("render: could not fetch ") + path + "; drawing its stand-in"); }
+
+// False while `name` ("art/x.svg@WxH.png") is still on the site.
+bool Present(const std::string& name) {
+  std::error_code ec;
+  return !Remote().files.count(name) || std::filesystem::is_regular_file(AssetPath(name), ec);
+}
+
+// Present, else starts its download (again, ten seconds after a failure).
+bool Here(const std::string& name) {
+  if (Present(name)) return true;
+  RemoteArt& r = Remote();
+  const std::string local = AssetPath(name);
+  const double now = emscripten_get_now();
+  auto it = r.asked.find(name);
+  if (it == r.asked.end() || now - it->second > 10000) {
+    r.asked[name] = now;
+    emscripten_async_wget((r.base + name).c_str(), local.c_str(), Arrived, Missed);
+  }
+  return false;
 }
 
 // "/assets/art/coin.svg" -> "art/coin.svg".
@@ -243,16 +321,29 @@ Bitmap RasterizeSvg(const std::string& file, int w, int h, std::string* error) {
     if (error) *error = file + " was not rasterised for this build";
     return {};
   }
-  // The smallest size made that covers the one asked for, else the largest.
-  std::pair<int, int> pick = it->second.made.front();
-  bool covers = false;
-  for (const auto& m : it->second.made) {
-    const bool c = m.first >= w && m.second >= h;
-    const long area = static_cast<long>(m.first) * m.second, pickArea = static_cast<long>(pick.first) * pick.second;
-    if ((c && (!covers || area < pickArea)) || (!c && !covers && area > pickArea)) pick = m;
-    covers = covers || c;
+  // The smallest size made that covers the one asked for, else the largest;
+  // while that one is still on the site, the same choice among the others.
+  auto name = [&](std::pair<int, int> m) { return key + "@" + std::to_string(m.first) + "x" + std::to_string(m.second) + ".png"; };
+  auto choose = [&](bool hereOnly) {
+    std::pair<int, int> pick{0, 0};
+    bool covers = false, any = false;
+    for (const auto& m : it->second.made) {
+      if (hereOnly && !Present(name(m))) continue;
+      const bool c = m.first >= w && m.second >= h;
+      const long area = static_cast<long>(m.first) * m.second, pickArea = static_cast<long>(pick.first) * pick.second;
+      if (!any || (c && (!covers || area < pickArea)) || (!c && !covers && area > pickArea)) pick = m;
+      covers = covers || c;
+      any = true;
+    }
+    return pick;
+  };
+  std::pair<int, int> pick = choose(false);
+  if (!Here(name(pick))) pick = choose(true);
+  if (pick.first <= 0) {
+    if (error) *error = file + " is still on its way";
+    return {};
   }
-  const std::string png = AssetPath(key + "@" + std::to_string(pick.first) + "x" + std::to_string(pick.second) + ".png");
+  const std::string png = AssetPath(name(pick));
   Bitmap made = Bitmap::LoadPng(png, error);
   if (made.empty()) return {};
   return Resize(made, w, h);

@@ -1,34 +1,24 @@
-// What the browser build adds around the game, beside the page's script:
+// What the browser build adds around the game, beside the page's script
+// (page.js calls the sf_* functions):
 //  - saves: every committed write transaction of any SQLite database asks the
 //    page to copy the save folder to IndexedDB (page.js syncs, one at a time);
-//  - a debug hook for the browser test, sf_debug_state(): the screen, the
-//    buttons on it with their canvas pixels, and on the gameplay screen the
-//    holes' pixels and readiness and the solver's moves, as JSON.
+//    when IndexedDB is missing, refuses or is full, the store is told, and the
+//    player hears it as for a save file that can't be written;
+//  - the tab hidden and shown: the ad client hears the app go to the
+//    background and come back (the page pauses the frame loop and the sound);
+//  - the safe-area insets, read again by the page at every resize.
 #include <emscripten.h>
 #include <sqlite3.h>
 
-#include <bit>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/ads/AdsManager.h"
-#include "game/play/Level.h"
-#include "game/play/LevelController.h"
-#include "game/play/LevelData.h"
-#include "game/play/Screw.h"
 #include "game/state/GameManager.h"
-#include "game/state/SaveKeys.h"
-#include "platform/core/data.h"
 #include "platform/core/runtime.h"
 #include "platform/core/settings.h"
+#include "platform/render/render_system.h"
 #include "platform/services/ad_network_client.h"
-#include "platform/services/consent_client.h"
-#include "platform/services/drawn_ad_presenter.h"
-#include "platform/services/drawn_consent_form.h"
-#include "platform/ui/button.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_system.h"
-#include "game/play/LevelSolver.h"
+#include "tools/web/src/page_runtime.h"
 
 extern "C" void sf_keep_helpers();  // keep.js
 
@@ -53,107 +43,34 @@ const bool kHooked = [] {
   return true;
 }();
 
-rt::Runtime* FindRuntime() {
+}  // namespace
+
+rt::Runtime* PageRuntime() {
   if (GameManager* gm = GameManager::Instance.get()) return &gm->runtime();
   if (AdsManager* ads = AdsManager::Instance.get()) return &ads->runtime();
   return nullptr;
 }
 
-nlohmann::json Point(rt::Vec2 p) { return {{"x", p.x}, {"y", p.y}}; }
-nlohmann::json Centre(rt::Rect r) { return Point({r.x + r.w * 0.5f, r.y + r.h * 0.5f}); }
-
-// The solver's moves for the level on screen, each with the plates left after it.
-nlohmann::json Plan(bool shapes, int index) {
-  static std::string planned;
-  static nlohmann::json plan;
-  const std::string path = LevelController::LevelPath(shapes, index);
-  if (path == planned) return plan;
-  planned = path;
-  plan = nlohmann::json::array();
-  std::string text, error;
-  LevelData data;
-  if (!rt::ReadTextFile(rt::AssetPath(path + ".json"), text) || !LevelData::Parse(text, data, error)) return plan;
-  const SolverResult result = LevelSolver(data).Solve();
-  if (!result.solved) return plan;
-  LevelSolver model(data);
-  LevelSolver::State state = model.Start();
-  for (const SolverMove& m : result.moves) {
-    model.Apply(state, m);
-    const int left = std::popcount(state.plates) - (static_cast<int>(data.plate.size()) - data.plates);
-    plan.push_back({{"from", m.from}, {"to", m.to}, {"platesLeft", left}});
-  }
-  return plan;
+// 1 once the store has been told; 0 before the game is up (the page asks again).
+extern "C" EMSCRIPTEN_KEEPALIVE int sf_saves_not_kept(const char* why) {
+  rt::Runtime* runtime = PageRuntime();
+  if (!runtime) return 0;
+  runtime->store().ReportNotKept(why ? why : "the browser's storage failed");
+  return 1;
 }
 
-}  // namespace
+extern "C" EMSCRIPTEN_KEEPALIVE void sf_page_hidden(int hidden) {
+  if (rt::Runtime* runtime = PageRuntime()) rt::AdNetworkClient::Get(*runtime).OnWindowMinimizedChanged(hidden != 0);
+}
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* sf_debug_state() {
-  static std::string out;
-  nlohmann::json j;
-  rt::Runtime* runtime = FindRuntime();
-  if (!runtime) {
-    j["screen"] = nullptr;
-    out = j.dump();
-    return out.c_str();
-  }
-  rt::UiSystem& ui = rt::UiSystem::Install(*runtime);
-  ui.Layout();
-  j["screen"] = runtime->screenName();
-  j["loading"] = runtime->screenLoadPending();
-  j["coins"] = runtime->store().GetInt(SaveKeys::CoinCounter, 0);
-  j["unlocked"] = {{"Strips", runtime->store().GetInt(SaveKeys::UnlockLevels(LevelType::Strips), 0)},
-                   {"Shapes", runtime->store().GetInt(SaveKeys::UnlockLevels(LevelType::Shapes), 0)}};
-  nlohmann::json buttons = nlohmann::json::array();
-  for (rt::Button* b : runtime->FindComponents<rt::Button>()) {
-    rt::Object& o = b->object();
-    if (!o.activeInHierarchy() || !b->interactable) continue;
-    rt::Vec2 at;
-    if (const auto* r = o.GetComponent<rt::RectTransform>(); r && r->canvas()) {
-      const rt::Rect box = r->pixelBounds();
-      at = {box.x + box.w * 0.5f, box.y + box.h * 0.5f};
-    } else {
-      at = ui.WorldToPixel(o.TransformPoint(b->worldOffset));
-    }
-    const rt::Object* hit = ui.HitTest(at);
-    buttons.push_back({{"name", o.name()}, {"at", Point(at)}, {"onTop", hit == &o}});
-  }
-  j["buttons"] = buttons;
-  // The insets the page handed over, as fractions of the screen.
-  const rt::Settings& settings = runtime->settings();
-  j["safeArea"] = {{"top", settings.Float("device.safeArea.top", 0)}, {"bottom", settings.Float("device.safeArea.bottom", 0)},
-                   {"left", settings.Float("device.safeArea.left", 0)}, {"right", settings.Float("device.safeArea.right", 0)}};
-  // The drawn cards over the screen: the consent form and a full-screen ad.
-  if (auto* form = dynamic_cast<rt::DrawnConsentForm*>(&rt::ConsentClient::Get(*runtime).form()); form && form->showing())
-    j["consent"] = {{"accept", Centre(form->acceptRect())}, {"decline", Centre(form->declineRect())}};
-  if (auto* ad = dynamic_cast<rt::DrawnAdPresenter*>(&rt::AdNetworkClient::Get(*runtime).presenter()); ad && ad->showing())
-    j["ad"] = {{"close", Centre(ad->closeButtonRect())}, {"text", ad->countdownText()}};
-
-  LevelController* lc = runtime->FindComponent<LevelController>();
-  GameManager* gm = GameManager::Instance.get();
-  if (lc && lc->started() && gm) {
-    Level* level = lc->currentLevel.get();
-    const bool shapes = gm->Mode == LevelType::Shapes;
-    nlohmann::json lv = {{"family", shapes ? "Shapes" : "Strips"},
-                         {"number", gm->LevelNo + 1},
-                         {"finished", lc->isLevelFinalize},
-                         {"won", lc->isLevelFinalize && lc->LevelComp && lc->LevelComp->activeSelf()},
-                         {"platesLeft", level ? level->Plates : -1}};
-    nlohmann::json holes = nlohmann::json::object();
-    if (level)
-      for (int i = 0;; ++i) {
-        rt::Object* o = level->object().Find("Hole" + std::to_string(i));
-        if (!o) break;
-        const Screw* s = o->GetComponent<Screw>();
-        if (!s) continue;
-        const bool open = s->isClickable && s->LookType == Lock::Unlock;
-        holes[std::to_string(i)] = {{"at", Point(ui.WorldToPixel(o->position().xy()))},
-                                    {"screw", s->IsScrew()},
-                                    {"open", open}};
-      }
-    lv["holes"] = holes;
-    lv["plan"] = Plan(shapes, gm->LevelNo);
-    j["level"] = lv;
-  }
-  out = j.dump();
-  return out.c_str();
+// Insets as fractions of the canvas's height (top, bottom) and width (left, right).
+extern "C" EMSCRIPTEN_KEEPALIVE void sf_set_safe_area(double top, double bottom, double left, double right) {
+  rt::Runtime* runtime = PageRuntime();
+  if (!runtime) return;
+  rt::Settings& s = runtime->settings();
+  s.Set("device.safeArea.top", top);
+  s.Set("device.safeArea.bottom", bottom);
+  s.Set("device.safeArea.left", left);
+  s.Set("device.safeArea.right", right);
+  if (auto* render = runtime->GetSystem<rt::RenderSystem>()) render->Invalidate();
 }
