@@ -119,7 +119,10 @@ bool BoardReader::Read(const LevelController& lc, const LevelSolver& solver, Lev
       if (i < 0 || i >= solver.PlateCount() || p->fading() || !p->object().activeSelf()) continue;
       const uint64_t at = HeldAt(level, p->object());
       if (at) b.state.plates |= 1u << i;
-      if (at & ~solver.PlateHoles(i)) b.modelled = false;
+      // Pinned through a hole that isn't its own, or a screw in one of its own
+      // holes that doesn't hold it (put back after the plate swung away from it):
+      // the model would count that screw as holding the plate where it lay.
+      if ((at & ~solver.PlateHoles(i)) || (at && (solver.PlateHoles(i) & b.state.screws & ~at))) b.modelled = false;
     }
     // Tappable as the hole says, or when only plates on their way out cover it.
     for (auto& ref : level._Screws) {
@@ -148,6 +151,8 @@ bool BoardReader::Read(const LevelController& lc, const LevelSolver& solver, Lev
       if ((b.state.plates >> p & 1) && solver.HeldBy(b.state, p) == 1 && solver.HeldBy(start, p) > 1)
         swinging = p, ++count;
     b.hanging = count == 1 ? swinging : -1;
+    // Two plates swinging at once (a move the model never makes): how they come to rest it can't say.
+    if (count > 1) b.modelled = false;
     out = b;
     return ok;
   });

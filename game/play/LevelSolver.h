@@ -78,8 +78,9 @@ class LevelSolver {
     uint64_t tappable = 0;
     bool seen = false;  // `tappable` is what the game said (else the model decides)
     // False when the game holds a plate in a way the model can't say (a swung
-    // plate pinned by a screw through a hole that isn't its own): no search
-    // from such a board can be trusted.
+    // plate pinned by a screw through a hole that isn't its own, a screw in a
+    // plate's own hole that no longer holds it, two plates swinging at once):
+    // no search from such a board can be trusted.
     bool modelled = true;
   };
   // How a search sees the holes beyond the static model. While the plates
