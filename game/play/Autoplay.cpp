@@ -55,9 +55,7 @@ rt::Routine Autoplay::Play() {
   }
   rt::Ref<rt::Object> levelRef(level);
   LevelData data;
-  if (levelData) {
-    data = *levelData;
-  } else if (!BoardReader::LoadLevel(data)) {
+  if (!BoardReader::LoadLevel(*lc, data)) {
     Report(name + ": level file unreadable", true);
     finished_ = true;
     co_return;

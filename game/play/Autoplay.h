@@ -18,9 +18,6 @@ class Autoplay : public rt::ComponentOf<Autoplay> {
   bool quitWhenDone = true;
   float settleSeconds = 3;    // after the last level, before quitting
   int hintAfter = -1;         // >= 0: after this many moves tap the hint button and stop playing
-  // The level being played when it is not a file (a generated one); otherwise
-  // the family's file is read.
-  const LevelData* levelData = nullptr;
 
   // Results so far, one line per level ("Strips 3: won in 14.2 s").
   const std::vector<std::string>& results() const { return results_; }

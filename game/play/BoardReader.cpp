@@ -71,21 +71,12 @@ rt::Object* BoardReader::Hole(const LevelController& lc, int index) {
   return found;
 }
 
-bool BoardReader::LoadLevel(LevelData& out, std::string* name, const LevelController* lc) {
-  GameManager* gm = GameManager::Instance.get();
-  const bool shapes = gm && gm->Mode == LevelType::Shapes;
-  const int index = gm ? gm->LevelNo : 0;
-  if (name) *name = std::string(shapes ? "Shapes " : "Strips ") + std::to_string(index + 1);
-  // A level made on the device (endless) has no file: the controller keeps what it built.
-  if (lc && lc->generatedLevel) {
-    out = *lc->generatedLevel;
+bool BoardReader::LoadLevel(const LevelController& lc, LevelData& out) {
+  return lc.OnLevel([&](auto& level) {
+    if (!level.Source) return false;
+    out = *level.Source;
     return true;
-  }
-  // A level outside the families (the check set, the daily puzzle) names its own file.
-  const std::string path = gm && !gm->LevelTemplate.empty() ? gm->LevelTemplate : LevelController::LevelPath(shapes, index);
-  std::string text, error;
-  return rt::ReadTextFile(rt::AssetPath(path + ".json"), text, nullptr, LevelData::kMaxFileBytes) &&
-         LevelData::Parse(text, out, error);
+  });
 }
 
 bool BoardReader::Read(const LevelController& lc, const LevelSolver& solver, LevelSolver::Board& out) {

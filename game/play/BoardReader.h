@@ -20,9 +20,9 @@ class BoardReader {
  public:
   // False without a level on screen, or when the level isn't the one the solver knows.
   static bool Read(const LevelController& lc, const LevelSolver& solver, LevelSolver::Board& out);
-  // The level the game manager names (its file, or the one `lc` made on the
-  // device); `name` gets "Strips 3".
-  static bool LoadLevel(LevelData& out, std::string* name = nullptr, const LevelController* lc = nullptr);
+  // What the level on screen was built from (its file, or what the device
+  // made); false without a level.
+  static bool LoadLevel(const LevelController& lc, LevelData& out);
   // The object of hole `index` of the level on screen (its number in the file).
   static rt::Object* Hole(const LevelController& lc, int index);
   // Plates still in the level that no screw's joint holds: falling out now.

@@ -13,7 +13,7 @@
 bool HintSolver::Load() {
   if (loaded_) return solver_ != nullptr;
   loaded_ = true;
-  if (!BoardReader::LoadLevel(data_, nullptr, controller_.get())) return false;
+  if (!controller_ || !BoardReader::LoadLevel(*controller_, data_)) return false;
   solver_ = std::make_shared<LevelSolver>(data_);
   return true;
 }

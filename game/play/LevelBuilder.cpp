@@ -184,6 +184,7 @@ void LevelBuilder::BuildSet(rt::Runtime& runtime, const LevelData& d, rt::Object
     l.Plates = d.plates;
     l.Timer = d.timer;
     l.Par = d.par;
+    l.Source = std::make_shared<const LevelData>(d);
   });
 
   // The board's own collider, which the bomb touches when it misses every screw.

@@ -205,7 +205,6 @@ void LevelController::MakeEndless() {
     return;
   }
   const std::string path = LevelPath(gm->Mode == LevelType::Shapes, levelIndex);
-  generatedLevel = std::make_shared<const LevelData>(made.front().data);
   LevelBuilder::Build(runtime(), made.front().data, runtime().templates().Create(path, "Level" + std::to_string(levelIndex + 1)));
   if (LevelError) LevelError->SetActive(false);
   Generate_Level();

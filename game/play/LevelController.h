@@ -58,8 +58,6 @@ class LevelController : public rt::ComponentOf<LevelController> {
   // Shown instead of the level when its file can't be used.
   rt::Ref<rt::Object> LevelError;
   rt::Ref<rt::Text> LevelErrorText;
-  // The level made on the device for this screen (endless), when it has no file.
-  std::shared_ptr<const LevelData> generatedLevel;
 
   // Power counts over "Item0".."Item3"; writing shows "Ad" at 0 or below.
   int SetBomb() const;

@@ -4,6 +4,7 @@
 // Plate powers. `Self` is the level class, `Hole` the hole class of its set.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "HoleRules.h"
@@ -11,6 +12,7 @@
 #include "platform/core/object.h"
 
 class LevelController;
+struct LevelData;
 class Plates;
 
 template <class Self, class Hole>
@@ -24,6 +26,9 @@ class LevelRules : public rt::ComponentOf<Self> {
   float Timer = 120;  // the level's countdown, seconds
   int Par = -1;       // the fewest moves that win; -1 when the level file doesn't say
   int Moves = 0;      // screws moved into empty holes so far
+  // What the level was built from (its file, or what the device made), for
+  // whoever reads the board into the solver's terms.
+  std::shared_ptr<const LevelData> Source;
   std::vector<rt::Ref<Hole>> _Screws;
   std::vector<rt::Ref<::Plates>> _Plates;
 
@@ -77,4 +82,5 @@ class LevelRules : public rt::ComponentOf<Self> {
   // tappable as the plates now over it say.
   void RefreshHoles(const std::vector<rt::Ref<Hole>>& holes);
   void SettleBalancedPlates();
+  float balancedPush_ = -1;  // "play.balancedPlatePush", read on the first frame
 };

@@ -32,7 +32,8 @@ template <class Self, class Hole>
 void LevelRules<Self, Hole>::SettleBalancedPlates() {
   constexpr float kUpright = 0.02f;  // sideways lean, as a share of the distance to the pivot
   constexpr float kAtRest = 2.0f;    // degrees per second
-  const float push = this->settings().Float("play.balancedPlatePush", 0);
+  if (balancedPush_ < 0) balancedPush_ = std::max(0.0f, this->settings().Float("play.balancedPlatePush", 0));
+  const float push = balancedPush_;
   if (push <= 0) return;
   for (auto& p : _Plates) {
     ::Plates* plate = p.get();

@@ -10,6 +10,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/ConsentScreen.h"
 #include "game/economy/CoinHandler.h"
+#include "game/play/BoardReader.h"
 #include "game/play/LevelBuilder.h"
 #include "game/play/LevelController.h"
 #include "game/play/Level.h"
@@ -812,6 +813,19 @@ TEST(Endless, LevelsPastTheLastShippedOneAreMadeNumberedOnAndUnlockedLikeTheOthe
   EXPECT_EQ(lc->LevelNo->text, "LEVEL " + std::to_string(shipped + 1));
   EXPECT_GT(lc->currentLevel->Par, 0);
   EXPECT_TRUE(lc->timerIsRunning);
+  // The hint and the dead-end check read the made level (it has no file), on
+  // its first showing and on a retry, which takes it from the kept template.
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing == 0 ? "made" : "retried");
+    LevelData made;
+    ASSERT_TRUE(BoardReader::LoadLevel(*lc, made));
+    EXPECT_EQ(made.par, lc->currentLevel->Par);
+    if (showing == 0) {
+      lc->LevelLoad(false);
+      lc = started();
+      ASSERT_TRUE(lc && lc->currentLevel);
+    }
+  }
   lc->LevelDone(true);
   EXPECT_EQ(runtime.store().GetInt(key), shipped + 1);
   GameManager::Instance = nullptr;

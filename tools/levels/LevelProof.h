@@ -54,7 +54,6 @@ inline bool PlaysThrough(const LevelData& data, LevelType family, int number, co
     GameManager::Instance->Strips_Level = GameManager::Instance->Shapes_level = std::max(number, 1);
     Autoplay* autoplay = runtime.CreateObject("Autoplay")->AddComponent<Autoplay>([&](Autoplay& a) {
       a.quitWhenDone = false;
-      a.levelData = &data;
     });
     runtime.LoadScreen("GamePlay");
     rt::HeadlessDriver driver(runtime);
